@@ -1,7 +1,10 @@
 #pragma once
 
-// Helpers that several benchmarks share: the photos they convert and the load they ran under.
+// Helpers that several benchmarks share: the photos they convert, the load they ran under, the
+// memory they held and the child processes they measure alone.
+#include <QByteArray>
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -10,6 +13,14 @@
 #include <QString>
 
 #include <cstdlib>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
 
 namespace BenchSupport {
 
@@ -56,6 +67,78 @@ inline QString loadAverage()
         return QStringLiteral("unknown");
     return QStringLiteral("%1 %2 %3").arg(load[0], 0, 'f', 2).arg(load[1], 0, 'f', 2)
         .arg(load[2], 0, 'f', 2);
+}
+
+// The peak resident memory of this process since it started its program (VmHWM), in kB. Unlike
+// ru_maxrss, it holds nothing of the process that started it.
+inline long ownPeakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+// What a child process wrote to its standard output, how it ended and what it used.
+struct ChildOutput
+{
+    // Started and waited for.
+    bool ran = false;
+    QByteArray output;
+    int status = 0;
+    rusage usage{};
+};
+
+// Runs program with arguments (its own name first), in this environment or the one given, in
+// folder when one is given, and reads its standard output until it ends.
+inline ChildOutput runAndRead(std::vector<QByteArray> arguments,
+                              std::vector<QByteArray> environment = {},
+                              const QByteArray &folder = QByteArray())
+{
+    ChildOutput child;
+    std::vector<char *> argv;
+    for (QByteArray &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<char *> envp;
+    for (QByteArray &line : environment)
+        envp.push_back(line.data());
+    envp.push_back(nullptr);
+
+    int pipeEnds[2];
+    if (argv.size() < 2 || pipe(pipeEnds) != 0)
+        return child;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    if (!folder.isEmpty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.constData());
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(),
+                                    environment.empty() ? environ : envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    if (spawned != 0) {
+        close(pipeEnds[0]);
+        return child;
+    }
+    char buffer[4096];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        child.output.append(buffer, int(got));
+    close(pipeEnds[0]);
+    child.ran = wait4(pid, &child.status, 0, &child.usage) == pid;
+    return child;
+}
+
+// True when the child ran and exited with 0.
+inline bool succeeded(const ChildOutput &child)
+{
+    return child.ran && WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0;
 }
 
 } // namespace BenchSupport
