@@ -56,8 +56,6 @@ struct IQConvertThread::Batch
     bool rename = false;
     // The number of the next readable source; only the holder of the naming turn uses it.
     int counter = 1;
-    // The canonical path of every source, by index.
-    QStringList canonicalSources;
     // The reason each source failed for, or -1; written by its own job, read after all ended.
     std::vector<int> reasons;
     std::vector<std::unique_ptr<Slot>> tools;
@@ -145,15 +143,14 @@ void IQConvertThread::run()
     // Sizes the sources for the budget on this thread; the slots' engines are theirs alone.
     IQConvertEngine sizing(settings);
 
-    // Every source keeps its file until the run has read it, whatever the names and the
-    // overwrite rule say; a source listed twice is protected up to its last position.
-    sourcePositions.clear();
+    // Every source keeps its file, whatever the names and the overwrite rule say: the run
+    // converts the user's originals, it never replaces one.
+    sourcePaths.clear();
     claimedPaths.clear();
-    for (int i = 0; i < count; ++i) {
-        const QString canonical = QFileInfo(files.at(i)).canonicalFilePath();
-        b.canonicalSources << canonical;
+    for (const QString &file : qAsConst(files)) {
+        const QString canonical = QFileInfo(file).canonicalFilePath();
         if (!canonical.isEmpty())
-            sourcePositions.insert(canonical, i);
+            sourcePaths.insert(canonical);
     }
 
     // Plain threads: the run's own lock orders every hand-over, for the sanitizers too.
@@ -226,7 +223,7 @@ void IQConvertThread::run()
         if (b.reasons[size_t(i)] >= 0)
             failed.append(Failure{files.at(i), Failure::Reason(b.reasons[size_t(i)])});
     }
-    sourcePositions.clear();
+    sourcePaths.clear();
     claimedPaths.clear();
     batch.reset();
     emit convertEnd(files);
@@ -337,22 +334,6 @@ void IQConvertThread::passTurn(int index)
     stateChanged.notify_all();
 }
 
-void IQConvertThread::waitForReaders(const QString &path, int index)
-{
-    // An output may replace an earlier source, as a run of one source at a time would; it
-    // waits until that source's own job has read it to its end.
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (canonical.isEmpty() || !batch)
-        return;
-    Batch &b = *batch;
-    for (int j = 0; j < index; ++j) {
-        if (b.canonicalSources.at(j) != canonical)
-            continue;
-        std::unique_lock<std::mutex> lock(stateMutex);
-        stateChanged.wait(lock, [&] { return b.ended[size_t(j)] != 0; });
-    }
-}
-
 void IQConvertThread::convertSource(int index, Slot &slot)
 {
     Batch &b = *batch;
@@ -381,7 +362,6 @@ void IQConvertThread::convertSource(int index, Slot &slot)
     // Names are given in source order, exactly as one source after the other would take them.
     if (!takeTurn(index))
         return passTurn(index);
-    position = index;
     const int counter = b.counter++;
     const QString baseName = b.rename ? settings->newName : QFileInfo(path).completeBaseName();
     switch (convertFile(index, source, std::move(first), baseName, !b.rename, counter,
@@ -414,7 +394,6 @@ IQFramePipeline::Result IQConvertThread::convertFile(int index, IQFramePipeline 
     const auto singleOutput = [&] {
         const QString path = outputPath(baseName, suffix, keepName, counter, settings);
         passTurn(index);
-        waitForReaders(path, index);
         return path;
     };
 
@@ -443,10 +422,8 @@ IQFramePipeline::Result IQConvertThread::convertFile(int index, IQFramePipeline 
     // The frames' names decide those of the later sources: the turn is kept to the end.
     return source.writeStills(std::move(first), frameCount,
                               [&](int k) {
-                                  const QString path = framePath(baseName, suffix, keepName,
-                                                                 counter, k + 1, settings);
-                                  waitForReaders(path, index);
-                                  return path;
+                                  return framePath(baseName, suffix, keepName, counter, k + 1,
+                                                   settings);
                               },
                               save);
 }
@@ -464,10 +441,10 @@ QString IQConvertThread::outputName(const QString &baseName, bool keepName, int 
 
 bool IQConvertThread::isSource(const QString &path) const
 {
-    if (sourcePositions.isEmpty())
+    if (sourcePaths.isEmpty())
         return false;
     const QFileInfo info(path);
-    return info.exists() && sourcePositions.value(info.canonicalFilePath(), -1) >= position;
+    return info.exists() && sourcePaths.contains(info.canonicalFilePath());
 }
 
 bool IQConvertThread::isTaken(const QString &path, const IQBatchSettings *settings) const

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QRunnable>
@@ -56,8 +55,8 @@ public:
     void run() override;
 
     // The path of a single-frame or an animated output; logged as "File:". Numbered like an
-    // existing file when overwrite is off, and always when it names a source that the running
-    // conversion has still to read or an output that it has already written.
+    // existing file when overwrite is off, and always when it names one of the run's sources
+    // or an output that it has already written.
     QString outputPath(const QString &baseName, const QString &suffix, bool keepName, int counter,
                        const IQBatchSettings *settings);
     // The path of one frame of a multi-frame source written as still images.
@@ -108,12 +107,10 @@ private:
     bool takeTurn(int index);
     // Lets the sources after index name theirs.
     void passTurn(int index);
-    // Waits until every earlier source that path names has been read to its end.
-    void waitForReaders(const QString &path, int index);
 
     QString outputName(const QString &baseName, bool keepName, int counter,
                        const IQBatchSettings *settings) const;
-    // True when the path is a source that this run is converting or has still to read.
+    // True when the path is one of this run's sources.
     bool isSource(const QString &path) const;
     // True when the path may not be written: it exists and overwrite is off, it is a source,
     // or this run has already written it.
@@ -127,13 +124,11 @@ private:
                                         const QString &baseName, bool keepName, int counter,
                                         const QString &suffix);
 
-    // The canonical path of every readable source, with the last position it holds in files.
-    QHash<QString, int> sourcePositions;
+    // The canonical path of every source that exists.
+    QSet<QString> sourcePaths;
     // The absolute path of every output this run has named, so that overwrite never replaces
     // what the same run wrote a moment before.
     QSet<QString> claimedPaths;
-    // The source that is naming its outputs; sources from here on keep their files.
-    int position = 0;
     QList<Failure> failed;
 
     // Guards the state that the pool threads and stop() share, in batch and below.

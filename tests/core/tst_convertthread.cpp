@@ -852,6 +852,77 @@ private slots:
         checkOutputs(sources, written);
     }
 
+    // Two photos of one base name in the output folder itself: whatever the order of the list
+    // and the overwrite rule, both originals keep their bytes and each has an output of its own.
+    // Overwrite still replaces a file that is no source.
+    void sourcesSharingAnOutputNameKeepTheirBytes_data()
+    {
+        QTest::addColumn<QStringList>("sources");
+        QTest::addColumn<bool>("overwrite");
+        QTest::addColumn<QStringList>("earlier");
+        QTest::addColumn<QStringList>("written"); // the output of each source, in list order
+        const QStringList jpegFirst{"dup.jpg", "dup.png"};
+        const QStringList pngFirst{"dup.png", "dup.jpg"};
+        QTest::newRow("JPEG first, overwrite on")
+            << jpegFirst << true << QStringList() << QStringList{"dup_1.jpg", "dup_2.jpg"};
+        QTest::newRow("PNG first, overwrite on")
+            << pngFirst << true << QStringList() << QStringList{"dup_1.jpg", "dup_2.jpg"};
+        QTest::newRow("JPEG first, overwrite off")
+            << jpegFirst << false << QStringList() << QStringList{"dup_1.jpg", "dup_2.jpg"};
+        QTest::newRow("PNG first, overwrite off")
+            << pngFirst << false << QStringList() << QStringList{"dup_1.jpg", "dup_2.jpg"};
+        QTest::newRow("overwrite on replaces an earlier output")
+            << jpegFirst << true << QStringList{"dup_1.jpg"}
+            << QStringList{"dup_1.jpg", "dup_2.jpg"};
+        QTest::newRow("overwrite off keeps an earlier output")
+            << pngFirst << false << QStringList{"dup_1.jpg"}
+            << QStringList{"dup_2.jpg", "dup_3.jpg"};
+    }
+    void sourcesSharingAnOutputNameKeepTheirBytes()
+    {
+        QFETCH(QStringList, sources);
+        QFETCH(bool, overwrite);
+        QFETCH(QStringList, earlier);
+        QFETCH(QStringList, written);
+        outDir = inDir;
+        settings->outputDir = inDir;
+        settings->overwrite = overwrite;
+        settings->format = IQOutputFormat::Jpeg;
+        const auto colorOf = [](const QString &name) {
+            return name.endsWith(QLatin1String(".jpg")) ? QColor(Qt::cyan) : QColor(255, 140, 0);
+        };
+        QStringList files;
+        QList<QByteArray> before;
+        for (const QString &name : sources) {
+            files << in(name);
+            QVERIFY(BrvTest::solidImage(40, 30, colorOf(name), QImage::Format_RGB32)
+                        .save(files.last()));
+            before << BrvTest::fileContents(files.last());
+        }
+        for (const QString &name : earlier)
+            QVERIFY(ImageFixtures::writeBytes(in(name), kJunk));
+
+        QStringList failures;
+        runWorker(files, {}, &failures);
+
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+        for (int i = 0; i < files.size(); ++i)
+            QVERIFY2(BrvTest::fileContents(files.at(i)) == before.at(i), qPrintable(sources.at(i)));
+        QStringList expected = sources + earlier + written;
+        expected.removeDuplicates();
+        expected.sort();
+        QCOMPARE(outputs(), expected);
+        for (int i = 0; i < written.size(); ++i) {
+            const QImage output(in(written.at(i)));
+            QVERIFY2(BrvTest::isNear(output.pixelColor(20, 15), colorOf(sources.at(i)), 8),
+                     qPrintable(written.at(i)));
+        }
+        for (const QString &name : earlier) {
+            if (!written.contains(name))
+                QCOMPARE(BrvTest::fileContents(in(name)), kJunk);
+        }
+    }
+
     void fileLines_data()
     {
         QTest::addColumn<int>("format");
