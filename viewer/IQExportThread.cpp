@@ -1,7 +1,5 @@
 #include "IQExportThread.h"
 
-#include <QFileInfo>
-
 #include <utility>
 
 #include "settings/IQBatchSettings.h"
@@ -68,12 +66,7 @@ void IQExportThread::prepare(IQFramePipeline &source)
 
 QString IQExportThread::targetPath(const QString &fileName) const
 {
-    const QString path = options.outputDir + QLatin1Char('/') + fileName;
-    const QFileInfo target(path);
-    if (target.exists()
-        && target.canonicalFilePath() == QFileInfo(sourcePath).canonicalFilePath())
-        return IQFileUtils::uniqueFilePath(fileName, options.outputDir);
-    return path;
+    return IQFileUtils::uniqueFilePath(fileName, options.outputDir);
 }
 
 bool IQExportThread::saveStill(const QImage &picture, const QString &path) const

@@ -54,8 +54,8 @@ private:
 
     // The document's frames on their way to the output, with this export's engine and stop.
     void prepare(IQFramePipeline &source);
-    // folder/fileName, unless that names the document itself: an export never replaces its
-    // own source, it takes the first free numbered name beside it instead.
+    // folder/fileName, unless a file is there already: an export never replaces one, the
+    // document or any other, it takes the first free numbered name beside it instead.
     QString targetPath(const QString &fileName) const;
     // Writes a still picture in the record's format.
     bool saveStill(const QImage &picture, const QString &path) const;

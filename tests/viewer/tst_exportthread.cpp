@@ -334,10 +334,9 @@ private slots:
         }
     }
 
-    // The defaults name the output after the document, in the document's folder: the export
-    // takes the first free numbered name rather than replace the user's original. Any other
-    // file at a path is replaced.
-    void sourceKeepsItsBytes_data()
+    // An export never replaces a file that is there already, the document or any other: each
+    // path it would write takes the first free numbered name beside it, for every option.
+    void nothingThereIsReplaced_data()
     {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("other"); // an unrelated file already in the folder
@@ -353,11 +352,24 @@ private slots:
         QTest::newRow("frames of x_1.gif as GIF named x")
             << "x_1.gif" << QString() << 1 << 3 << "x"
             << QStringList{"x_1_1.gif", "x_2.gif", "x_3.gif"};
-        QTest::newRow("another file is replaced")
-            << "photo.jpg" << "photo.png" << 0 << 1 << "photo" << QStringList{"photo.png"};
+        QTest::newRow("a still as PNG over another file")
+            << "photo.jpg" << "photo.png" << 0 << 1 << "photo" << QStringList{"photo_1.png"};
+        QTest::newRow("current frame as JPEG over another file")
+            << "x.gif" << "dup.jpg" << 0 << 0 << "dup" << QStringList{"dup_1.jpg"};
+        QTest::newRow("current frame as GIF over another file")
+            << "x.gif" << "dup.gif" << 0 << 3 << "dup" << QStringList{"dup_1.gif"};
+        QTest::newRow("current frame as WEBP over another file")
+            << "x.gif" << "dup.webp" << 0 << 4 << "dup" << QStringList{"dup_1.webp"};
+        QTest::newRow("all frames over another file")
+            << "x.gif" << "f_2.png" << 1 << 1 << "f"
+            << QStringList{"f_1.png", "f_2_1.png", "f_3.png"};
+        QTest::newRow("animation as GIF over another file")
+            << "x.gif" << "dup.gif" << 2 << 3 << "dup" << QStringList{"dup_1.gif"};
+        QTest::newRow("animation as WEBP over another file")
+            << "x.gif" << "dup.webp" << 2 << 4 << "dup" << QStringList{"dup_1.webp"};
     }
 
-    void sourceKeepsItsBytes()
+    void nothingThereIsReplaced()
     {
         QFETCH(QString, source);
         QFETCH(QString, other);
@@ -386,13 +398,15 @@ private slots:
 
         QStringList expected = written;
         expected << source;
+        if (!other.isEmpty())
+            expected << other;
         expected.removeDuplicates();
         expected.sort();
         QCOMPARE(filesIn(folder.path()), expected);
         for (const QString &file : written)
             QVERIFY2(!framesOf(folder.filePath(file)).isEmpty(), qPrintable(file));
         if (!other.isEmpty())
-            QVERIFY(BrvTest::fileContents(folder.filePath(other)) != otherBytes);
+            QCOMPARE(BrvTest::fileContents(folder.filePath(other)), otherBytes);
     }
 
     // A frame that cannot be decoded: a GIF cut just past its third image descriptor, or one
