@@ -36,6 +36,11 @@ void IQGifLzw::compress(const uint8_t *indices, int n, int bitDepth, FILE *file)
     }
 
     codes.put(uint32_t(current), codeSize);
+    // A reader adds one more string as it reads that last code, unless it is the first after a
+    // clear, and takes the codes after it one bit wider when that string reaches the width's
+    // limit: the closing clear comes at the width the reader is at by then.
+    if (nextCode > clearCode + 1 && nextCode + 1 >= (1 << codeSize) && codeSize < 12)
+        ++codeSize;
     codes.put(uint32_t(clearCode), codeSize);
     codes.put(uint32_t(clearCode + 1), bitDepth + 1);
     codes.finish();

@@ -3,9 +3,17 @@
 #include <QCryptographicHash>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
 #include "BrvTest.h"
 #include "GifStructure.h"
 #include "imaging/IQThreadBudget.h"
+#include "writers/IQGifLzw.h"
+#include "writers/IQGifSavingHelper.h"
 #include "writers/IQGifWriter.h"
 
 namespace {
@@ -210,6 +218,85 @@ private slots:
         QVERIFY2(meanError(qt[0], noise) < 25,
                  qPrintable(QString::number(meanError(qt[0], noise))));
         compareWithImageMagick(path, qt);
+    }
+
+    // A reader adds a string for every code but the first after a clear, the last picture code
+    // too, and widens its codes as the next free code reaches the width's limit: the clear and
+    // the end of information after the last pixel come at that width. Every length of a long
+    // stream puts the last code once on each step of the width, and past a clear.
+    void codeStreamEndsAtTheReadersWidth_data()
+    {
+        QTest::addColumn<int>("bitDepth");
+        QTest::addColumn<int>("longest");
+        QTest::addColumn<int>("clearCodes"); // in the longest stream
+        QTest::newRow("depth 2, widths 3 to 12") << 2 << 4000 << 2;
+        QTest::newRow("depth 4, widths 5 to 12") << 4 << 4200 << 2;
+        QTest::newRow("depth 8, widths 9 to 12 and a clear") << 8 << 4800 << 3;
+    }
+    void codeStreamEndsAtTheReadersWidth()
+    {
+        QFETCH(int, bitDepth);
+        QFETCH(int, longest);
+        QFETCH(int, clearCodes);
+        std::vector<uint8_t> stream(size_t(longest), 0);
+        quint32 state = 2463534242u;
+        for (uint8_t &value : stream) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            value = uint8_t(state >> 8) & uint8_t((1 << bitDepth) - 1);
+        }
+        const auto lzw = std::make_unique<IQGifLzw>();
+        QStringList broken;
+        for (int n = 1; n <= longest; ++n) {
+            const GifStructure::Indices read = GifStructure::decodeCodeStream(
+                compressed(*lzw, stream.data(), n, bitDepth), bitDepth, n);
+            const bool same = read.indices.size() == n
+                              && std::equal(read.indices.cbegin(), read.indices.cend(),
+                                            stream.cbegin());
+            if (!read.valid || !same)
+                broken << QString::number(n);
+            if (n == longest)
+                QCOMPARE(read.clearCodes, clearCodes);
+        }
+        QVERIFY2(broken.isEmpty(), qPrintable(QStringLiteral("lengths ") + broken.join(", ")));
+    }
+
+    // The saving helper's animation, read frame by frame by a strict reader: frames whose
+    // changed pixels grow one by one put the last code of some frame on each of the first
+    // steps of the code width.
+    void everyFrameOfAnAnimationReadsStrictly()
+    {
+        const QString path = dir.filePath(QStringLiteral("strict.gif"));
+        constexpr int kSide = 64;
+        constexpr int kFirstChanged = 120;
+        constexpr int kFrames = 160;
+        IQGifSavingHelper helper;
+        QVERIFY(helper.begin(kSide, kSide, path, 10));
+        quint32 state = 88172645u;
+        for (int f = 0; f < kFrames; ++f) {
+            QImage frame = BrvTest::solidImage(kSide, kSide, QColor(90, 100, 110),
+                                               QImage::Format_RGBA8888);
+            for (int i = 0; i < kFirstChanged + f; ++i) {
+                state ^= state << 13;
+                state ^= state >> 17;
+                state ^= state << 5;
+                frame.setPixelColor(i % kSide, i / kSide,
+                                    QColor::fromRgb(state & 0xffffff | 0xff000000u));
+            }
+            QVERIFY(helper.addFrame(frame, 4));
+        }
+        QVERIFY(helper.end());
+
+        const GifStructure::File gif = GifStructure::parseFile(path);
+        QVERIFY(gif.valid);
+        QCOMPARE(gif.frames.size(), kFrames);
+        QStringList broken;
+        for (int f = 0; f < kFrames; ++f) {
+            if (!GifStructure::decodeIndices(gif.frames.at(f)).valid)
+                broken << QString::number(f);
+        }
+        QVERIFY2(broken.isEmpty(), qPrintable(QStringLiteral("frames ") + broken.join(", ")));
     }
 
     void repeatedFrameIsTransparent()
@@ -593,6 +680,23 @@ private slots:
     }
 
 private:
+    // The image data of indices as the compressor writes it, without the sub-blocks' lengths.
+    static QByteArray compressed(IQGifLzw &lzw, const uint8_t *indices, int n, int bitDepth)
+    {
+        char *buffer = nullptr;
+        size_t size = 0;
+        FILE *file = open_memstream(&buffer, &size);
+        if (!file)
+            return QByteArray();
+        lzw.compress(indices, n, bitDepth, file);
+        fclose(file);
+        QByteArray data;
+        for (size_t at = 0; at < size; at += 1 + size_t(quint8(buffer[at])))
+            data.append(buffer + at + 1, quint8(buffer[at]));
+        free(buffer);
+        return data;
+    }
+
     QByteArray stableDigest(const QList<QImage> &frames, int bitDepth, bool dither)
     {
         const QString path = dir.filePath(QStringLiteral("stable.gif"));

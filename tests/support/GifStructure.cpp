@@ -5,6 +5,8 @@
 #include <QImageReader>
 #include <QProcess>
 
+#include <vector>
+
 namespace GifStructure {
 
 namespace {
@@ -101,76 +103,99 @@ File parse(const QByteArray &bytes)
     }
 }
 
-Indices decodeIndices(const Frame &frame)
+Indices decodeCodeStream(const QByteArray &data, int minimumCodeSize, int pixels)
 {
     Indices result;
-    const int minimum = frame.minimumCodeSize;
-    if (minimum < 1 || minimum > 11)
+    if (minimumCodeSize < 1 || minimumCodeSize > 11 || pixels < 0)
         return result;
-    const int clear = 1 << minimum;
+    const int clear = 1 << minimumCodeSize;
     const int endOfInformation = clear + 1;
-    QVector<int> prefix(4096, -1);
-    QVector<int> suffix(4096, 0);
-    for (int i = 0; i < clear; ++i)
-        suffix[i] = i;
-    int codeSize = minimum + 1;
+    // Every string as its prefix code, its last value, its first value and its length.
+    std::vector<int> strings(4 * 4096, 0);
+    int *prefix = strings.data();
+    int *last = prefix + 4096;
+    int *first = last + 4096;
+    int *length = first + 4096;
+    for (int i = 0; i < clear; ++i) {
+        prefix[i] = -1;
+        last[i] = first[i] = i;
+        length[i] = 1;
+    }
+    std::vector<int> out(size_t(pixels) + 1);
+    int count = 0;
+    int codeSize = minimumCodeSize + 1;
     int next = clear + 2;
     int previous = -1;
     qint64 bit = 0;
-    const qint64 bits = qint64(frame.data.size()) * 8;
-    const auto readCode = [&](int size) {
-        int code = 0;
-        for (int i = 0; i < size; ++i, ++bit) {
-            if (bit >= bits)
-                return -1;
-            code |= ((quint8(frame.data[int(bit / 8)]) >> (bit % 8)) & 1) << i;
-        }
+    const qint64 bits = qint64(data.size()) * 8;
+    const auto *bytes = reinterpret_cast<const quint8 *>(data.constData());
+    const auto readCode = [&] {
+        if (bit + codeSize > bits)
+            return -1;
+        // A code of at most 12 bits lies within three bytes.
+        quint32 window = 0;
+        const qint64 at = bit / 8;
+        for (int i = 0; i < 3 && at + i < data.size(); ++i)
+            window |= quint32(bytes[at + i]) << (8 * i);
+        const int code = int(window >> (bit % 8)) & ((1 << codeSize) - 1);
+        bit += codeSize;
         return code;
     };
-    const auto expand = [&](int code) {
-        QVector<int> string;
-        for (; code >= 0; code = prefix[code])
-            string.prepend(suffix[code]);
-        return string;
+    const auto finish = [&](bool valid) {
+        result.indices = QVector<int>(int(count));
+        std::copy(out.cbegin(), out.cbegin() + count, result.indices.begin());
+        result.valid = valid;
+        return result;
     };
     for (;;) {
-        const int code = readCode(codeSize);
+        const int code = readCode();
         if (code < 0)
-            return result;
+            return finish(false); // the data ends before the end of information
         if (code == clear) {
             ++result.clearCodes;
-            codeSize = minimum + 1;
+            codeSize = minimumCodeSize + 1;
             next = clear + 2;
             previous = -1;
             continue;
         }
         if (code == endOfInformation)
             break;
-        QVector<int> string;
-        if (previous < 0) {
-            if (code >= clear)
-                return result;
-            string = {code};
-        } else if (code < next) {
-            string = expand(code);
-        } else if (code == next) {
-            string = expand(previous);
-            string.append(string.first());
-        } else {
-            return result;
-        }
-        result.indices += string;
+        // A picture code: it must be known, or the one string the reader is about to add, and
+        // the picture must still have room for its string.
+        if (code > next || (code == next && previous < 0))
+            return finish(false);
+        const int shown = code < next ? code : previous;
+        const int stringLength = length[shown] + (code == next ? 1 : 0);
+        if (count + stringLength > pixels)
+            return finish(false);
+        int at = count + length[shown] - 1;
+        for (int c = shown; c >= 0; c = prefix[c])
+            out[size_t(at--)] = last[c];
+        if (code == next)
+            out[size_t(count + stringLength - 1)] = first[shown];
+        count += stringLength;
+        // Every code but the first after a clear adds a string; the width grows as the next
+        // free code reaches the width's limit.
         if (previous >= 0 && next < 4096) {
             prefix[next] = previous;
-            suffix[next] = string.first();
+            last[next] = first[shown];
+            first[next] = first[previous];
+            length[next] = length[previous] + 1;
             ++next;
             if (next == (1 << codeSize) && codeSize < 12)
                 ++codeSize;
         }
         previous = code;
     }
-    result.valid = result.indices.size() == frame.width * frame.height;
-    return result;
+    // Nothing may follow the end of information but the zero bits that complete its byte.
+    const qint64 usedBytes = (bit + 7) / 8;
+    const bool zeroPadding = bit % 8 == 0 || (bytes[bit / 8] >> (bit % 8)) == 0;
+    return finish(count == pixels && usedBytes == data.size() && zeroPadding);
+}
+
+Indices decodeIndices(const Frame &frame)
+{
+    return decodeCodeStream(frame.data, frame.minimumCodeSize, frame.width * frame.height);
 }
 
 File parseFile(const QString &path)

@@ -40,16 +40,22 @@ struct File
     bool trailerLast = false; // 0x3B is the file's last byte
 };
 
-// The palette indices of a frame, decoded from its LZW data as every GIF reader does.
+// The palette indices of a frame, decoded from its LZW data as a strict GIF reader does: each
+// code at the width the reader is at by then, no code past the strings known, no pixel past the
+// picture's end.
 struct Indices
 {
-    bool valid = false;   // the data ended with end-of-information after width x height pixels
+    // The data gave exactly width x height pixels, then only clear codes and the end of
+    // information, and after it nothing but the zero bits of its last byte.
+    bool valid = false;
     QVector<int> indices;
     int clearCodes = 0;   // every clear code, the leading and the closing one included
 };
 
 File parse(const QByteArray &bytes);
 Indices decodeIndices(const Frame &frame);
+// The same for the code stream of pixel indices, as the image data sub-blocks hold it.
+Indices decodeCodeStream(const QByteArray &data, int minimumCodeSize, int pixels);
 File parseFile(const QString &path);
 
 // Every frame as Qt's GIF reader composes it, in Format_RGBA8888.
