@@ -2,6 +2,7 @@
 #include "ui_IQEditingFrame.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QListWidgetItem>
 #include <QMessageBox>
@@ -498,8 +499,12 @@ void IQEditingFrame::exportImage()
     options.duration = file->duration;
     options.name = file->baseName();
     options.apply = true;
+    // The folder of the last export, while it is there: one deleted since would only be
+    // refused when the user presses Export.
     const QString lastSaveDir = preferences->lastSaveDir();
-    options.outputDir = lastSaveDir.isEmpty() ? file->absolutePath() : lastSaveDir;
+    options.outputDir = !lastSaveDir.isEmpty() && QFileInfo(lastSaveDir).isDir()
+                            ? lastSaveDir
+                            : file->absolutePath();
 
     {
         // Gone before the progress runs, so that only dialogs in their loops are the page's.

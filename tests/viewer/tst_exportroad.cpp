@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImageReader>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -136,6 +137,45 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), before);
         QVERIFY(!stored(QStringLiteral("/batch/quality")).isValid());
         QVERIFY(!stored(QStringLiteral("/batch/webpquality")).isValid());
+    }
+
+    // The dialog opens on the folder of the last export while that folder is there, and on the
+    // document's own folder otherwise.
+    void startFolder_data()
+    {
+        QTest::addColumn<bool>("remembered");
+        QTest::addColumn<bool>("deleted");
+        QTest::addColumn<bool>("opensOnRemembered");
+        QTest::newRow("nothing remembered") << false << false << false;
+        QTest::newRow("remembered folder") << true << false << true;
+        QTest::newRow("remembered folder deleted since") << true << true << false;
+    }
+    void startFolder()
+    {
+        QFETCH(bool, remembered);
+        QFETCH(bool, deleted);
+        QFETCH(bool, opensOnRemembered);
+        QTemporaryDir out;
+        QVERIFY(out.isValid());
+        const QString folder = out.filePath(QStringLiteral("last export"));
+        QVERIFY(QDir().mkpath(folder));
+        if (remembered)
+            IQSettings::instance()->setLastSaveDir(folder);
+        if (deleted)
+            QVERIFY(QDir(folder).removeRecursively());
+
+        IQEditingFrame page;
+        page.show();
+        page.loadFiles({path("photo.jpg")}, 0);
+        QString shown;
+        QVERIFY(exportWith(page,
+                           [&shown](IQExportDialog *dialog) {
+                               shown = findNamed<QLineEdit>(dialog, "outputEdit")->text();
+                           },
+                           false));
+        QCOMPARE(shown, opensOnRemembered ? folder : dir.path());
+        // The remembered folder is only passed over, never forgotten.
+        QCOMPARE(IQSettings::instance()->lastSaveDir(), remembered ? folder : QString());
     }
 
     // With the defaults a photo is written beside itself under a free numbered name, at its
