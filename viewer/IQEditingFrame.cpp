@@ -234,6 +234,10 @@ void IQEditingFrame::loadFile(IQImageFile *file)
                 // The document is the page's: its real size is stored here, not by the thread.
                 if (imageFile)
                     imageFile->imageSize = thread->imageSize();
+                if (image.isNull()) {
+                    showUnreadable(imageFile, thread->sourceCheck());
+                    return;
+                }
                 showDocument(imageFile, image, converted, update);
             });
     connect(thread, &IQImageReadThread::readAnimationFinished, this,
@@ -270,10 +274,20 @@ void IQEditingFrame::showDocument(IQImageFile *file, QImage image, QImage conver
 
 void IQEditingFrame::showDamaged(IQImageFile *file)
 {
+    showRefusal(file, tr("IDS_FILE_DAMAGED"));
+}
+
+void IQEditingFrame::showUnreadable(IQImageFile *file, IQFileUtils::SourceCheck why)
+{
+    showRefusal(file, why == IQFileUtils::SourceCheck::TooLarge ? tr("IDS_FILE_TOO_LARGE")
+                                                                : tr("IDS_FILE_UNREADABLE"));
+}
+
+void IQEditingFrame::showRefusal(IQImageFile *file, const QString &text)
+{
     showDocument(file, QImage(), QImage(), false);
     QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(),
-                    tr("IDS_FILE_DAMAGED").arg(file ? file->fileName() : QString()),
-                    QMessageBox::Ok, this);
+                    text.arg(file ? file->fileName() : QString()), QMessageBox::Ok, this);
     // A file name is shown as it is, never taken for markup.
     box.setTextFormat(Qt::PlainText);
     box.exec();

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "IQImageFrameV2.h"
+#include "documents/IQFileUtils.h"
 #include "workers/IQThumbnailJobs.h"
 
 namespace Ui {
@@ -81,6 +82,10 @@ private:
     void showStillSize(const QImage &shown, bool converted);
     // Empties the view and the labels but the name: nothing of the file can be shown.
     void showNothing(IQImageFile *file);
+    // A file that the reader could not read at all, or that is too large to decode.
+    void showUnreadable(IQImageFile *file, IQFileUtils::SourceCheck why);
+    // Shows nothing of the file, and says why in a warning box: text names it as %1.
+    void showRefusal(IQImageFile *file, const QString &text);
     void disconnectPlayer();
     // Runs the worker behind the modal waiting dialog until it finishes.
     void runWaiting(QThread *thread);

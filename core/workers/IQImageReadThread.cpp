@@ -38,15 +38,17 @@ IQImageReadThread::IQImageReadThread(IQImageFile *imageFile, bool apply)
     qRegisterMetaType<QMovieProxyHolder>("QMovieProxyHolder");
 }
 
-void IQImageReadThread::emitUnreadable()
+void IQImageReadThread::emitUnreadable(IQFileUtils::SourceCheck why)
 {
+    m_sourceCheck = why;
     emit readStaticFinished(m_imageFile, QImage(), QImage(), /*update=*/false);
 }
 
 void IQImageReadThread::run()
 {
-    if (IQFileUtils::checkSource(m_path) != IQFileUtils::SourceCheck::Readable) {
-        emitUnreadable();
+    const IQFileUtils::SourceCheck check = IQFileUtils::checkSource(m_path);
+    if (check != IQFileUtils::SourceCheck::Readable) {
+        emitUnreadable(check);
         return;
     }
     if (IQDamageCheck::isDamaged(m_path)) {
@@ -103,7 +105,7 @@ bool IQImageReadThread::readStaticImage()
     if (isInterruptionRequested())
         return false;
     if (image.isNull()) {
-        emitUnreadable();
+        emitUnreadable(IQFileUtils::SourceCheck::Unreadable);
         return false;
     }
 

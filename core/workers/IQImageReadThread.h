@@ -5,6 +5,7 @@
 #include <QString>
 #include <QThread>
 
+#include "documents/IQFileUtils.h"
 #include "documents/QMovieProxy.h"
 #include "settings/IQBatchSettings.h"
 
@@ -29,6 +30,10 @@ public:
     // The still's own size, before it was widened for display; read on the GUI thread once
     // readStaticFinished has arrived.
     QSize imageSize() const { return m_imageSize; }
+    // Why two null images arrived: the file cannot be read (gone, not a regular file, no
+    // permission, no picture), or it claims more pixels than the program decodes; Readable
+    // for anything else. Read on the GUI thread once readStaticFinished has arrived.
+    IQFileUtils::SourceCheck sourceCheck() const { return m_sourceCheck; }
 
     void run() override;
 
@@ -46,7 +51,7 @@ signals:
 
 private:
     bool readAnimation(bool isHeic);
-    void emitUnreadable();
+    void emitUnreadable(IQFileUtils::SourceCheck why);
 
     IQImageFile *m_imageFile = nullptr;
     QString m_path;
@@ -54,5 +59,6 @@ private:
     QString m_format;
     bool m_apply = false;
     QSize m_imageSize;
+    IQFileUtils::SourceCheck m_sourceCheck = IQFileUtils::SourceCheck::Readable;
     IQBatchSettings m_settings;
 };

@@ -515,6 +515,14 @@
         <translation>الملف %1 تالف: جزء من الصورة مفقود، لذلك لا يُعرض.</translation>
     </message>
     <message>
+        <source>IDS_FILE_UNREADABLE</source>
+        <translation>تعذّر فتح %1: ربما نُقل أو حُذف، أو أنه ليس صورة.</translation>
+    </message>
+    <message>
+        <source>IDS_FILE_TOO_LARGE</source>
+        <translation>الملف %1 كبير جدًا بحيث لا يمكن عرضه.</translation>
+    </message>
+    <message>
         <source>Failed to export file.</source>
         <translation>تعذر تصدير الملف.</translation>
     </message>

@@ -515,6 +515,14 @@
         <translation>%1 已损坏：图像缺少一部分，因此不予显示。</translation>
     </message>
     <message>
+        <source>IDS_FILE_UNREADABLE</source>
+        <translation>无法打开 %1：它可能已被移动或删除，或者不是图片。</translation>
+    </message>
+    <message>
+        <source>IDS_FILE_TOO_LARGE</source>
+        <translation>%1 太大，无法显示。</translation>
+    </message>
+    <message>
         <source>Failed to export file.</source>
         <translation>导出文件失败。</translation>
     </message>

@@ -515,6 +515,14 @@
         <translation>%1 er beskadiget: en del af billedet mangler, så det vises ikke.</translation>
     </message>
     <message>
+        <source>IDS_FILE_UNREADABLE</source>
+        <translation>%1 kan ikke åbnes: den er måske flyttet eller slettet, eller den er ikke et billede.</translation>
+    </message>
+    <message>
+        <source>IDS_FILE_TOO_LARGE</source>
+        <translation>%1 er for stor til at blive vist.</translation>
+    </message>
+    <message>
         <source>Failed to export file.</source>
         <translation>Filen kunne ikke eksporteres.</translation>
     </message>

@@ -515,6 +515,14 @@
         <translation>%1 ist beschädigt: Ein Teil des Bildes fehlt, daher wird es nicht angezeigt.</translation>
     </message>
     <message>
+        <source>IDS_FILE_UNREADABLE</source>
+        <translation>%1 kann nicht geöffnet werden: Die Datei wurde vielleicht verschoben oder gelöscht, oder sie ist kein Bild.</translation>
+    </message>
+    <message>
+        <source>IDS_FILE_TOO_LARGE</source>
+        <translation>%1 ist zu groß, um angezeigt zu werden.</translation>
+    </message>
+    <message>
         <source>Failed to export file.</source>
         <translation>Die Datei konnte nicht exportiert werden.</translation>
     </message>

@@ -515,6 +515,14 @@
         <translation>%1 is beschadigd: een deel van de afbeelding ontbreekt, daarom wordt het niet getoond.</translation>
     </message>
     <message>
+        <source>IDS_FILE_UNREADABLE</source>
+        <translation>%1 kan niet worden geopend: het is misschien verplaatst of verwijderd, of het is geen afbeelding.</translation>
+    </message>
+    <message>
+        <source>IDS_FILE_TOO_LARGE</source>
+        <translation>%1 is te groot om te worden getoond.</translation>
+    </message>
+    <message>
         <source>Failed to export file.</source>
         <translation>Het exporteren van het bestand is mislukt.</translation>
     </message>

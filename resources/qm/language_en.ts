@@ -515,6 +515,14 @@
         <translation>%1 is damaged: part of its picture is missing, so it is not shown.</translation>
     </message>
     <message>
+        <source>IDS_FILE_UNREADABLE</source>
+        <translation>%1 cannot be opened: it may have been moved or deleted, or it is not a picture.</translation>
+    </message>
+    <message>
+        <source>IDS_FILE_TOO_LARGE</source>
+        <translation>%1 is too large to be shown.</translation>
+    </message>
+    <message>
         <source>Failed to export file.</source>
         <translation>Failed to export file.</translation>
     </message>

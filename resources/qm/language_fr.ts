@@ -515,6 +515,14 @@
         <translation>%1 est endommagé : une partie de l'image manque, il n'est donc pas affiché.</translation>
     </message>
     <message>
+        <source>IDS_FILE_UNREADABLE</source>
+        <translation>Impossible d'ouvrir %1 : il a peut-être été déplacé ou supprimé, ou ce n'est pas une image.</translation>
+    </message>
+    <message>
+        <source>IDS_FILE_TOO_LARGE</source>
+        <translation>%1 est trop grand pour être affiché.</translation>
+    </message>
+    <message>
         <source>Failed to export file.</source>
         <translation>Impossible d'exporter le fichier.</translation>
     </message>

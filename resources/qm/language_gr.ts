@@ -515,6 +515,14 @@
         <translation>Το %1 είναι κατεστραμμένο: λείπει μέρος της εικόνας, γι' αυτό δεν εμφανίζεται.</translation>
     </message>
     <message>
+        <source>IDS_FILE_UNREADABLE</source>
+        <translation>Δεν είναι δυνατό να ανοίξει το %1: ίσως μετακινήθηκε ή διαγράφηκε, ή δεν είναι εικόνα.</translation>
+    </message>
+    <message>
+        <source>IDS_FILE_TOO_LARGE</source>
+        <translation>Το %1 είναι πολύ μεγάλο για να εμφανιστεί.</translation>
+    </message>
+    <message>
         <source>Failed to export file.</source>
         <translation>Η εξαγωγή του αρχείου απέτυχε.</translation>
     </message>

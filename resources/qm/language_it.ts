@@ -515,6 +515,14 @@
         <translation>%1 è danneggiato: manca una parte dell'immagine, quindi non viene mostrato.</translation>
     </message>
     <message>
+        <source>IDS_FILE_UNREADABLE</source>
+        <translation>Impossibile aprire %1: potrebbe essere stato spostato o eliminato, oppure non è un'immagine.</translation>
+    </message>
+    <message>
+        <source>IDS_FILE_TOO_LARGE</source>
+        <translation>%1 è troppo grande per essere mostrato.</translation>
+    </message>
+    <message>
         <source>Failed to export file.</source>
         <translation>Impossibile esportare il file.</translation>
     </message>

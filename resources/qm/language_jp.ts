@@ -515,6 +515,14 @@
         <translation>%1 は破損しています。画像の一部が欠けているため、表示しません。</translation>
     </message>
     <message>
+        <source>IDS_FILE_UNREADABLE</source>
+        <translation>%1 を開けません。移動または削除されたか、画像ではない可能性があります。</translation>
+    </message>
+    <message>
+        <source>IDS_FILE_TOO_LARGE</source>
+        <translation>%1 は大きすぎるため表示できません。</translation>
+    </message>
+    <message>
         <source>Failed to export file.</source>
         <translation>ファイルをエクスポートできませんでした。</translation>
     </message>

@@ -515,6 +515,14 @@
         <translation>%1 er skadet: en del av bildet mangler, så det vises ikke.</translation>
     </message>
     <message>
+        <source>IDS_FILE_UNREADABLE</source>
+        <translation>%1 kan ikke åpnes: den kan være flyttet eller slettet, eller den er ikke et bilde.</translation>
+    </message>
+    <message>
+        <source>IDS_FILE_TOO_LARGE</source>
+        <translation>%1 er for stor til å vises.</translation>
+    </message>
+    <message>
         <source>Failed to export file.</source>
         <translation>Kunne ikke eksportere filen.</translation>
     </message>

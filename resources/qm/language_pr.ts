@@ -515,6 +515,14 @@
         <translation>%1 está danificado: falta uma parte da imagem, por isso não é mostrado.</translation>
     </message>
     <message>
+        <source>IDS_FILE_UNREADABLE</source>
+        <translation>Não é possível abrir %1: pode ter sido movido ou eliminado, ou não é uma imagem.</translation>
+    </message>
+    <message>
+        <source>IDS_FILE_TOO_LARGE</source>
+        <translation>%1 é demasiado grande para ser mostrado.</translation>
+    </message>
+    <message>
         <source>Failed to export file.</source>
         <translation>Não foi possível exportar o ficheiro.</translation>
     </message>

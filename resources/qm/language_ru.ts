@@ -515,6 +515,14 @@
         <translation>Файл %1 повреждён: часть изображения отсутствует, поэтому он не показан.</translation>
     </message>
     <message>
+        <source>IDS_FILE_UNREADABLE</source>
+        <translation>Не удаётся открыть %1: возможно, файл перемещён или удалён, либо это не изображение.</translation>
+    </message>
+    <message>
+        <source>IDS_FILE_TOO_LARGE</source>
+        <translation>Файл %1 слишком велик, чтобы его показать.</translation>
+    </message>
+    <message>
         <source>Failed to export file.</source>
         <translation>Не удалось экспортировать файл.</translation>
     </message>

@@ -515,6 +515,14 @@
         <translation>%1 está dañado: falta una parte de la imagen, por eso no se muestra.</translation>
     </message>
     <message>
+        <source>IDS_FILE_UNREADABLE</source>
+        <translation>No se puede abrir %1: puede que se haya movido o eliminado, o no es una imagen.</translation>
+    </message>
+    <message>
+        <source>IDS_FILE_TOO_LARGE</source>
+        <translation>%1 es demasiado grande para mostrarse.</translation>
+    </message>
+    <message>
         <source>Failed to export file.</source>
         <translation>No se pudo exportar el archivo.</translation>
     </message>

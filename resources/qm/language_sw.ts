@@ -515,6 +515,14 @@
         <translation>%1 är skadad: en del av bilden saknas, så den visas inte.</translation>
     </message>
     <message>
+        <source>IDS_FILE_UNREADABLE</source>
+        <translation>%1 kan inte öppnas: den kan ha flyttats eller tagits bort, eller så är den ingen bild.</translation>
+    </message>
+    <message>
+        <source>IDS_FILE_TOO_LARGE</source>
+        <translation>%1 är för stor för att visas.</translation>
+    </message>
+    <message>
         <source>Failed to export file.</source>
         <translation>Det gick inte att exportera filen.</translation>
     </message>

@@ -515,6 +515,14 @@
         <translation>%1 hasarlı: resmin bir kısmı eksik, bu yüzden gösterilmiyor.</translation>
     </message>
     <message>
+        <source>IDS_FILE_UNREADABLE</source>
+        <translation>%1 açılamıyor: taşınmış ya da silinmiş olabilir veya bir resim değil.</translation>
+    </message>
+    <message>
+        <source>IDS_FILE_TOO_LARGE</source>
+        <translation>%1 gösterilemeyecek kadar büyük.</translation>
+    </message>
+    <message>
         <source>Failed to export file.</source>
         <translation>Dosya dışa aktarılamadı.</translation>
     </message>

@@ -15,6 +15,8 @@
 #include "documents/QHEICMovie.h"
 #include "documents/QStdMovie.h"
 
+Q_DECLARE_METATYPE(IQFileUtils::SourceCheck)
+
 namespace {
 
 const QColor kWhite(255, 255, 255);
@@ -31,6 +33,7 @@ struct ReadResult
     bool update = true;
     IQImageFile *imageFile = nullptr;
     std::unique_ptr<QMovieProxy> movie;
+    IQFileUtils::SourceCheck sourceCheck = IQFileUtils::SourceCheck::Readable;
     // Held while the thread writes. QThread::wait orders those writes before the test reads
     // them, but inside Qt, where the thread sanitizer cannot see; the lock shows it the order.
     std::mutex lock;
@@ -92,6 +95,7 @@ private:
         collect(thread, result);
         thread.start(QThread::InheritPriority);
         finish(thread, result);
+        result->sourceCheck = thread.sourceCheck();
     }
 
 private slots:
@@ -198,21 +202,27 @@ private slots:
     void refusedFilesReadAsUnreadable_data()
     {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<IQFileUtils::SourceCheck>("check");
+        const auto unreadable = IQFileUtils::SourceCheck::Unreadable;
+        const auto tooLarge = IQFileUtils::SourceCheck::TooLarge;
         QVERIFY(ImageFixtures::animatedWebpWithClaimedCanvas(path("canvas.webp"), 16383, 16383));
         QVERIFY(ImageFixtures::pngWithClaimedSize(path("claims.png"), 40000, 40000));
         QVERIFY(ImageFixtures::fifo(path("y.gif")));
         QVERIFY(ImageFixtures::bmp24(path("cut.bmp"), BrvTest::solidImage(64, 48, kBlue),
                                      54 + 64 * 3 * 20));
         QVERIFY(ImageFixtures::truncatedCopy(path("one.gif"), path("four bytes.gif"), 4));
-        QTest::newRow("canvas claims 16383 x 16383") << "canvas.webp";
-        QTest::newRow("header claims 40000 x 40000") << "claims.png";
-        QTest::newRow("FIFO") << "y.gif";
-        QTest::newRow("BMP cut in its rows") << "cut.bmp";
-        QTest::newRow("GIF cut after 4 bytes") << "four bytes.gif";
+        QTest::newRow("canvas claims 16383 x 16383") << "canvas.webp" << tooLarge;
+        QTest::newRow("header claims 40000 x 40000") << "claims.png" << tooLarge;
+        QTest::newRow("FIFO") << "y.gif" << unreadable;
+        QTest::newRow("BMP cut in its rows") << "cut.bmp" << unreadable;
+        QTest::newRow("GIF cut after 4 bytes") << "four bytes.gif" << unreadable;
+        QTest::newRow("no picture") << "broken.png" << unreadable;
+        QTest::newRow("no file") << "gone.png" << unreadable;
     }
     void refusedFilesReadAsUnreadable()
     {
         QFETCH(QString, name);
+        QFETCH(IQFileUtils::SourceCheck, check);
         QElapsedTimer timer;
         timer.start();
         const qint64 peakBefore = BrvTest::peakMemoryKiB();
@@ -226,6 +236,7 @@ private slots:
         QCOMPARE(result.staticCount, 1);
         QVERIFY(result.image.isNull());
         QVERIFY(result.convertedImage.isNull());
+        QCOMPARE(result.sourceCheck, check);
     }
 
     void sourceNobodyTakesIsFreed()

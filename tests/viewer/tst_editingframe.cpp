@@ -93,6 +93,8 @@ using Ints = QList<int>;
 using Enabled = QList<bool>;
 
 const Enabled kNoneEnabled{false, false, false, false};
+const QString kUnreadable = QStringLiteral(
+    "%1 cannot be opened: it may have been moved or deleted, or it is not a picture.");
 const QList<QColor> kFrameColors{Qt::red, Qt::green, Qt::blue, Qt::yellow};
 
 // The modules as a user leaves them with only one switched on.
@@ -312,9 +314,18 @@ private slots:
         QVERIFY(page->view()->hasImage());
         QCOMPARE(page->actionsEnabled(), (Enabled{true, false, true, false}));
 
-        // An unreadable still clears the view rather than leave the photo under its name.
+        // An unreadable still clears the view rather than leave the photo under its name, and
+        // says so.
         QSignalSpy changed(page.get(), &IQEditingFrame::imageChanged);
+        QObject step;
+        QStringList boxes;
+        const auto answer = [&](QMessageBox *box) {
+            boxes << box->text();
+            box->button(QMessageBox::Ok)->click();
+        };
+        BrvTest::answerNextMessageBox(&step, answer);
         page->select(2);
+        QCOMPARE(boxes, QStringList{kUnreadable.arg(QStringLiteral("truncated.png"))});
         QVERIFY(!page->view()->hasImage());
         QVERIFY(page->image().isNull());
         QCOMPARE(page->label("nameLabel")->text(), QStringLiteral("truncated.png"));
@@ -325,7 +336,10 @@ private slots:
         // So does an animation whose frames cannot be played.
         page->select(1);
         QVERIFY(page->view()->hasImage());
+        BrvTest::answerNextMessageBox(&step, answer);
         page->select(3);
+        QCOMPARE(boxes.size(), 2);
+        QCOMPARE(boxes.last(), kUnreadable.arg(QStringLiteral("truncated.gif")));
         QVERIFY(!page->view()->hasImage());
         QVERIFY(page->image().isNull());
         QVERIFY(!page->playbackBarShown());
@@ -458,6 +472,65 @@ private slots:
         QVERIFY(page->view()->hasImage());
         QCOMPARE(page->label("sizeLabel")->text(), QStringLiteral("320 x 240 Pix"));
         QCOMPARE(boxes.size(), 1);
+    }
+
+    // A file that can no longer be read when the page comes to it is named in a box, and
+    // nothing of it, nor of the file shown before, stays on show.
+    void unreadableDocumentIsNamedNotShown_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        const QString tooLarge = QStringLiteral("%1 is too large to be shown.");
+        QTest::newRow("deleted after it was listed") << "deleted.png" << kUnreadable;
+        QTest::newRow("renamed after it was listed") << "renamed.png" << kUnreadable;
+        QTest::newRow("no permission to read it") << "locked.png" << kUnreadable;
+        QTest::newRow("no picture") << "text.png" << kUnreadable;
+        QTest::newRow("claims 40000 x 40000 pixels") << "huge.png" << tooLarge;
+    }
+    void unreadableDocumentIsNamedNotShown()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString document = folder.filePath(name);
+        if (name == QLatin1String("text.png"))
+            QVERIFY(ImageFixtures::writeBytes(document, "no picture here\n"));
+        else if (name == QLatin1String("huge.png"))
+            QVERIFY(ImageFixtures::pngWithClaimedSize(document, 40000, 40000));
+        else
+            QVERIFY(BrvTest::gradientImage(64, 48).save(document));
+
+        auto page = shownPage();
+        QVERIFY(page);
+        page->loadFiles({path("photo.png"), document}, 0);
+        QVERIFY(page->view()->hasImage());
+        if (name == QLatin1String("deleted.png")) {
+            QVERIFY(QFile::remove(document));
+        } else if (name == QLatin1String("renamed.png")) {
+            QVERIFY(QFile::rename(document, folder.filePath(QStringLiteral("elsewhere.png"))));
+        } else if (name == QLatin1String("locked.png")) {
+            QVERIFY(QFile::setPermissions(document, QFileDevice::WriteOwner));
+            if (QFile(document).open(QIODevice::ReadOnly))
+                QSKIP("This user reads files whatever their permissions say");
+        }
+
+        QObject step;
+        QStringList boxes;
+        BrvTest::answerNextMessageBox(&step, [&](QMessageBox *box) {
+            boxes << box->windowTitle() + QStringLiteral(": ") + box->text();
+            QCOMPARE(box->textFormat(), Qt::PlainText);
+            BrvTest::saveScreenshot(box, QStringLiteral("unreadable"));
+            box->button(QMessageBox::Ok)->click();
+        });
+        page->select(1);
+        QCOMPARE(boxes, QStringList{QApplication::applicationDisplayName() + QStringLiteral(": ")
+                                    + text.arg(name)});
+        QVERIFY(!page->view()->hasImage());
+        QVERIFY(page->image().isNull());
+        QCOMPARE(page->label("nameLabel")->text(), name);
+        QCOMPARE(page->label("sizeLabel")->text(), QString());
+        QCOMPARE(page->actionsEnabled(), kNoneEnabled);
     }
 
     void applyBoxWithoutADocumentOnlyRemembers()
