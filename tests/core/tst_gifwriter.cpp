@@ -82,9 +82,7 @@ QList<QImage> driftingField(int width, int height, int count, bool clearBand = f
         for (int y = 0; y < height; ++y) {
             uchar *line = frame.scanLine(y);
             for (int x = 0; x < width; ++x) {
-                state ^= state << 13;
-                state ^= state >> 17;
-                state ^= state << 5;
+                BrvTest::nextRandom(state);
                 uchar *p = line + x * 4;
                 p[0] = uchar((x + f * 5) & 255);
                 p[1] = uchar((y * 2 + f * 3) & 255);
@@ -240,12 +238,8 @@ private slots:
         QFETCH(int, clearCodes);
         std::vector<uint8_t> stream(size_t(longest), 0);
         quint32 state = 2463534242u;
-        for (uint8_t &value : stream) {
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            value = uint8_t(state >> 8) & uint8_t((1 << bitDepth) - 1);
-        }
+        for (uint8_t &value : stream)
+            value = uint8_t(BrvTest::nextRandom(state) >> 8) & uint8_t((1 << bitDepth) - 1);
         const auto lzw = std::make_unique<IQGifLzw>();
         QStringList broken;
         for (int n = 1; n <= longest; ++n) {
@@ -277,13 +271,9 @@ private slots:
         for (int f = 0; f < kFrames; ++f) {
             QImage frame = BrvTest::solidImage(kSide, kSide, QColor(90, 100, 110),
                                                QImage::Format_RGBA8888);
-            for (int i = 0; i < kFirstChanged + f; ++i) {
-                state ^= state << 13;
-                state ^= state >> 17;
-                state ^= state << 5;
+            for (int i = 0; i < kFirstChanged + f; ++i)
                 frame.setPixelColor(i % kSide, i / kSide,
-                                    QColor::fromRgb(state & 0xffffff | 0xff000000u));
-            }
+                                    QColor::fromRgb(BrvTest::nextRandom(state) | 0xff000000u));
             QVERIFY(helper.addFrame(frame, 4));
         }
         QVERIFY(helper.end());

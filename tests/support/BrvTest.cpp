@@ -229,13 +229,8 @@ QImage noiseImage(int width, int height, quint32 seed)
     quint32 state = seed ? seed : 1;
     for (int y = 0; y < height; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            // xorshift32: cheap and the same everywhere
-            state ^= state << 13;
-            state ^= state >> 17;
-            state ^= state << 5;
-            line[x] = 0xFF000000u | (state & 0x00FFFFFFu);
-        }
+        for (int x = 0; x < width; ++x)
+            line[x] = 0xFF000000u | (nextRandom(state) & 0x00FFFFFFu);
     }
     return image;
 }

@@ -70,6 +70,15 @@ void answerNextFileDialog(const QString &folder, const QStringList &names);
 // An image whose every pixel differs from its neighbours: red grows along x, green along y.
 QImage gradientImage(int width, int height, QImage::Format format = QImage::Format_ARGB32);
 
+// The next number of a xorshift32 sequence: cheap, and the same everywhere. state must not be 0.
+inline quint32 nextRandom(quint32 &state)
+{
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return state;
+}
+
 // An image of pseudo-random pixels from a fixed seed, the same on every run.
 QImage noiseImage(int width, int height, quint32 seed = 1);
 
