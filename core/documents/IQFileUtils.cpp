@@ -142,13 +142,16 @@ SourceCheck checkSource(const QString &path)
 
 bool isSupported(const QString &path)
 {
-    const QString type = QMimeDatabase().mimeTypeForFile(path).name();
-    const QList<QByteArray> supported = QImageReader::supportedMimeTypes();
-    for (const QByteArray &mime : supported) {
-        if (type.compare(QString::fromLatin1(mime), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    // The readers' types are asked for once: thousands of files are tested at a time, and the
+    // plug-ins do not change while the program runs.
+    static const QSet<QString> supported = [] {
+        QSet<QString> types;
+        const QList<QByteArray> mimes = QImageReader::supportedMimeTypes();
+        for (const QByteArray &mime : mimes)
+            types.insert(QString::fromLatin1(mime).toLower());
+        return types;
+    }();
+    return supported.contains(QMimeDatabase().mimeTypeForFile(path).name().toLower());
 }
 
 bool isHeic(const QString &path)
