@@ -27,6 +27,7 @@
 #include "IQWizardFrame.h"
 #include "QSimpleUpdater.h"
 #include "ui_MainWindow.h"
+#include "workers/IQThumbnailStore.h"
 
 namespace {
 const char kStyleSheet[] = ":/qss/psblack.css";
@@ -39,6 +40,7 @@ constexpr int kPaletteColourLength = 7;
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::MainWindow>())
+    , m_thumbnails(std::make_unique<IQThumbnailStore>())
 {
     loadStyleSheet();
     ui->setupUi(this);
@@ -55,11 +57,13 @@ MainWindow::MainWindow(QWidget *parent)
     m_tilePage = new IQImageBrowserFrame(this);
     ui->horizontalLayout->addWidget(m_tilePage);
     m_tilePage->hide();
+    m_tilePage->setThumbnailStore(m_thumbnails.get());
     connect(m_tilePage, &IQImageBrowserFrame::browserItems, this, &MainWindow::browserItems);
 
     m_viewerPage = new IQEditingFrame(this);
     ui->horizontalLayout->addWidget(m_viewerPage);
     m_viewerPage->hide();
+    m_viewerPage->setThumbnailStore(m_thumbnails.get());
     connect(m_viewerPage, &IQEditingFrame::imageChanged, this, &MainWindow::imageChanged);
     connect(m_viewerPage, &IQEditingFrame::editFinished, this, &MainWindow::editFinished);
 

@@ -7,6 +7,7 @@
 
 class IQEditingFrame;
 class IQImageBrowserFrame;
+class IQThumbnailStore;
 class IQWizardFrame;
 class QAction;
 class QFrame;
@@ -78,6 +79,9 @@ private:
     QAction *m_zoomOutAction = nullptr;
     QAction *m_openAction = nullptr;
     std::unique_ptr<Ui::MainWindow> ui;
+    // The thumbnails of the tile page and the viewer's list, made once for both; it outlives
+    // the pages, which the destructor deletes first.
+    std::unique_ptr<IQThumbnailStore> m_thumbnails;
     IQWizardFrame *m_startPage = nullptr;
     IQEditingFrame *m_viewerPage = nullptr;
     IQImageBrowserFrame *m_tilePage = nullptr;

@@ -4,6 +4,9 @@
 #include <QIcon>
 #include <QListWidget>
 
+#include <algorithm>
+#include <vector>
+
 #include "workers/IQIconReadThread.h"
 
 namespace {
@@ -38,22 +41,29 @@ void IQFileBrowserFrame::initUi()
 {
 }
 
+void IQFileBrowserFrame::setThumbnailStore(IQThumbnailStore *store)
+{
+    thumbnails.setStore(store);
+}
+
 bool IQFileBrowserFrame::addFiles(const QStringList &paths)
 {
     for (const QString &path : paths) {
         // Paths are compared exactly: on Linux a.png and A.png are two files.
-        if (files.contains(path))
+        if (listed.contains(path))
             continue;
+        listed.insert(path);
         files.append(path);
         auto *item = new QListWidgetItem;
         item->setSizeHint(kTileSize);
         item->setTextAlignment(Qt::AlignCenter);
         item->setText(QFileInfo(path).fileName());
-        listWidget->addItem(item);
         IQIconReadThread *job = thumbnails.start(path, files.size() - 1);
         tiles.emplace(job, item);
         item->setData(kJobRole, QVariant::fromValue(job));
         item->setData(kPathRole, path);
+        // Filled before it is listed, so that the list hears of it once.
+        listWidget->addItem(item);
     }
     return true;
 }
@@ -68,11 +78,35 @@ void IQFileBrowserFrame::onThumbnailRead(IQIconReadThread *job, const QIcon &ico
 
 void IQFileBrowserFrame::removeSelectedFiles()
 {
-    const QList<QListWidgetItem *> selected = listWidget->selectedItems();
-    for (QListWidgetItem *item : selected) {
-        releaseThumbnail(item);
-        files.removeOne(item->data(kPathRole).toString());
-        delete item;
+    // By row: an item asked for its row after others went is looked for through the list.
+    const QModelIndexList selected = listWidget->selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return;
+    std::vector<int> rows;
+    rows.reserve(size_t(selected.size()));
+    for (const QModelIndex &index : selected) {
+        releaseThumbnail(listWidget->item(index.row()));
+        rows.push_back(index.row());
+    }
+    // The tiles go in runs of rows, from the last run up, each in one step of the list's
+    // model; one by one, each would make the list and its selection look at every other.
+    // The selection goes first, so that it changes once.
+    listWidget->clearSelection();
+    std::sort(rows.begin(), rows.end());
+    for (auto end = rows.end(); end != rows.begin();) {
+        auto first = end - 1;
+        while (first != rows.begin() && *(first - 1) == *first - 1)
+            --first;
+        listWidget->model()->removeRows(*first, int(end - first));
+        end = first;
+    }
+    // Row i still belongs to entry i.
+    files.clear();
+    listed.clear();
+    for (int row = 0; row < listWidget->count(); ++row) {
+        const QString path = listWidget->item(row)->data(kPathRole).toString();
+        files.append(path);
+        listed.insert(path);
     }
 }
 

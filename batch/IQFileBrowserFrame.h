@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QSet>
 #include <QStringList>
 #include <QThreadPool>
 
@@ -36,12 +37,19 @@ public:
     // The full paths of the selected tiles, in the list widget's order of selection.
     QStringList selectedFiles() const;
 
+    // Shares thumbnails with the other lists that use the store, which must outlive the page;
+    // only while the page lists nothing.
+    void setThumbnailStore(IQThumbnailStore *store);
+
 protected:
     QThreadPool threadPool;
     QStringList files; // entry i belongs to row i of listWidget
     QListWidget *listWidget = nullptr;
 
 private:
+    // The entries of files, to tell a listed path at once.
+    QSet<QString> listed;
+
     void onThumbnailRead(IQIconReadThread *job, const QIcon &icon, const QSize &size);
     // Stops the job of a tile that goes.
     void releaseThumbnail(QListWidgetItem *item);

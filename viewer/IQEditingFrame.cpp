@@ -9,8 +9,6 @@
 #include <QPixmap>
 #include <QSignalBlocker>
 
-#include <algorithm>
-
 #include "documents/DocumentInfo.h"
 #include "settings/IQBatchSettings.h"
 #include "IQBatchProgressDialog.h"
@@ -113,34 +111,37 @@ IQImageFile *IQEditingFrame::documentAt(int row) const
     return row >= 0 && row < files.size() ? files.at(row) : nullptr;
 }
 
+void IQEditingFrame::setThumbnailStore(IQThumbnailStore *store)
+{
+    thumbnails.setStore(store);
+}
+
 void IQEditingFrame::loadFiles(const QStringList &paths, int index)
 {
-    // Compared exactly, as the tile page does: a.png and A.png are two files, and dropping
-    // one would shift every later row against the index the tile page sends.
-    QStringList kept;
-    for (const QString &path : paths) {
-        const bool listed = std::any_of(files.cbegin(), files.cend(), [&path](IQImageFile *file) {
-            return file->absoluteFilePath() == path;
-        });
-        if (!listed)
-            kept.append(path);
-    }
-
     const bool wasEmpty = files.isEmpty();
-    for (const QString &path : qAsConst(kept)) {
-        auto *file = new IQImageFile(path);
+    QSet<QString> added;
+    for (const QString &path : paths) {
+        // Compared exactly, as the tile page does: a.png and A.png are two files, and dropping
+        // one would shift every later row against the index the tile page sends. Paths
+        // repeated within the call are not compared with each other.
+        if (listedPaths.contains(path))
+            continue;
+        // A document looks at its file only when it is shown: thousands are listed at once.
+        auto *file = new IQImageFile(path, DocumentInfo::Detection::Later);
         files.append(file);
+        added.insert(file->absoluteFilePath());
 
         auto *item = new QListWidgetItem;
         item->setSizeHint(kItemSize);
         item->setToolTip(file->fileName());
         item->setText(file->fileName());
-        ui->fileListWidget->addItem(item);
-
         IQIconReadThread *job = thumbnails.start(file->absoluteFilePath(), files.size() - 1);
         item->setData(kJobRole, QVariant::fromValue(job));
         item->setData(kPathRole, file->absoluteFilePath());
+        // Filled before it is listed, so that the list hears of it once.
+        ui->fileListWidget->addItem(item);
     }
+    listedPaths.unite(added);
 
     if (wasEmpty && !files.isEmpty())
         ui->fileListWidget->setCurrentRow(index);
@@ -159,6 +160,7 @@ void IQEditingFrame::clearFileList()
             &IQEditingFrame::on_fileListWidget_currentRowChanged);
     qDeleteAll(files);
     files.clear();
+    listedPaths.clear();
 
     // An empty page shows nothing of the files it had, and has nothing to convert.
     originalImage = QImage();
@@ -227,6 +229,8 @@ void IQEditingFrame::loadFile(IQImageFile *file)
 {
     if (!file)
         return;
+    // What the reader is to do follows from the file's kind and format.
+    file->detect();
     auto *thread = new IQImageReadThread(file, applySettings);
     connect(thread, &IQImageReadThread::readStaticFinished, this,
             [this, thread](IQImageFile *imageFile, const QImage &image, const QImage &converted,

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QThreadPool>
 
@@ -41,6 +42,10 @@ public:
     // Lists the paths not listed yet; on an empty page then shows the file at index.
     void loadFiles(const QStringList &paths, int index);
     void clearFileList();
+
+    // Shares thumbnails with the other lists that use the store, which must outlive the page;
+    // only while the page lists nothing.
+    void setThumbnailStore(IQThumbnailStore *store);
 
     // The document at the row, or null for a row that lists none.
     IQImageFile *documentAt(int row) const;
@@ -107,6 +112,8 @@ private:
     int currentFrame = 0;
     bool applySettings = false;
     QList<IQImageFile *> files;
+    // The absolute paths of files, to tell a listed path at once.
+    QSet<QString> listedPaths;
     // At most one worker runs, behind a modal dialog on the stack of the call that runs it.
     QPointer<QThread> worker;
 

@@ -25,13 +25,27 @@ bool skip(QFile &file, qint64 length)
 
 } // namespace
 
-DocumentInfo::DocumentInfo(const QString &path)
+DocumentInfo::DocumentInfo(const QString &path, Detection detection)
     : m_fileInfo(path)
 {
+    if (detection == Detection::Now)
+        detect();
+}
+
+void DocumentInfo::detect()
+{
+    if (m_detected)
+        return;
+    m_detected = true;
     if (m_fileInfo.exists() && m_fileInfo.isFile())
         detectFormat();
     else
-        qDebug() << "FileInfo: cannot open: " << path;
+        qDebug() << "FileInfo: cannot open: " << m_fileInfo.filePath();
+}
+
+bool DocumentInfo::isDetected() const
+{
+    return m_detected;
 }
 
 QString DocumentInfo::absolutePath() const

@@ -12,8 +12,16 @@ class DocumentInfo
 {
 public:
     enum Kind : int { None = 0, Still = 1, Animated = 2 };
+    // Whether the document looks at its file when it is made, or when detect() is called:
+    // a list of thousands is made at once, and each looked at only when it is shown.
+    enum class Detection { Now, Later };
 
-    explicit DocumentInfo(const QString &path);
+    explicit DocumentInfo(const QString &path, Detection detection = Detection::Now);
+
+    // Looks at the file, once: tells its kind, format, MIME type and stored orientation. Until
+    // then a document made to detect later is of kind None.
+    void detect();
+    bool isDetected() const;
 
     QString absolutePath() const;
     QString absoluteFilePath() const;
@@ -41,6 +49,7 @@ private:
     void readTransformation();
 
     QFileInfo m_fileInfo;
+    bool m_detected = false;
     int m_kind = None;
     int m_transformation = 0;
     QString m_format;

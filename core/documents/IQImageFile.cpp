@@ -6,8 +6,8 @@
 
 #include "documents/IQFileUtils.h"
 
-IQImageFile::IQImageFile(const QString &path)
-    : DocumentInfo(path)
+IQImageFile::IQImageFile(const QString &path, Detection detection)
+    : DocumentInfo(path, detection)
     , m_mutex(std::make_unique<QMutex>(QMutex::Recursive))
 {
 }

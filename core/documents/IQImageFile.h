@@ -16,7 +16,7 @@ class QMutex;
 class IQImageFile : public DocumentInfo
 {
 public:
-    explicit IQImageFile(const QString &path);
+    explicit IQImageFile(const QString &path, Detection detection = Detection::Now);
     virtual ~IQImageFile();
 
     QString absoluteFilePath() const;

@@ -1,6 +1,8 @@
 #include "workers/IQIconReadThread.h"
 
+#include <QDateTime>
 #include <QDebug>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
@@ -88,10 +90,41 @@ void IQIconReadThread::abort()
     m_abort = true;
 }
 
+IQIconReadThread::Stamp IQIconReadThread::stampOf(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Stamp();
+    return Stamp{info.size(), info.lastModified().toMSecsSinceEpoch()};
+}
+
+void IQIconReadThread::setKnownStamp(const Stamp &stamp)
+{
+    m_knownSize = stamp.size;
+    m_knownModified = stamp.modified;
+}
+
+IQIconReadThread::Stamp IQIconReadThread::stamp() const
+{
+    return Stamp{m_seenSize, m_seenModified};
+}
+
 void IQIconReadThread::run()
 {
     if (m_abort)
         return;
+
+    const Stamp seen = stampOf(m_path);
+    m_seenSize = seen.size;
+    m_seenModified = seen.modified;
+    if (seen.isValid() && seen == Stamp{m_knownSize, m_knownModified}) {
+        if (m_abort) {
+            qDebug() << "abort:" << m_path;
+            return;
+        }
+        emit readFinished(QImage(), m_index, QSize());
+        return;
+    }
 
     QSize originalSize;
     const QImage image = readPicture(m_path, &originalSize);

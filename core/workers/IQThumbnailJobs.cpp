@@ -29,6 +29,8 @@ void releaseFreeHeap()
 IQThumbnailJobs::IQThumbnailJobs(QThreadPool *pool, QObject *parent)
     : QObject(parent)
     , m_pool(pool)
+    , m_ownStore(std::make_unique<IQThumbnailStore>())
+    , m_store(m_ownStore.get())
 {
     // Receivers of thumbnailRead may queue it or spy on it.
     qRegisterMetaType<IQIconReadThread *>();
@@ -39,13 +41,26 @@ IQThumbnailJobs::IQThumbnailJobs(QThreadPool *pool, QObject *parent)
 IQThumbnailJobs::~IQThumbnailJobs()
 {
     // No job may be deleted under a pool thread: stop them all, take back those not started
-    // and wait for the rest before deleting any.
-    for (auto &entry : m_jobs) {
+    // and wait for the rest before deleting any. The pool runs nothing but these jobs, so what
+    // it has not started goes in one sweep.
+    for (auto &entry : m_jobs)
         entry.second.job->abort();
-        (void)m_pool->tryTake(entry.second.job.get());
-    }
+    m_pool->clear();
     m_pool->waitForDone();
+    // Jobs that wait for a thumbnail let go first, so that none of them is handed one to make.
+    for (auto &entry : m_jobs) {
+        if (!entry.second.launched)
+            letGo(entry.second);
+    }
+    for (auto &entry : m_jobs)
+        letGo(entry.second);
     m_jobs.clear();
+}
+
+void IQThumbnailJobs::setStore(IQThumbnailStore *store)
+{
+    if (m_jobs.empty())
+        m_store = store ? store : m_ownStore.get();
 }
 
 IQIconReadThread *IQThumbnailJobs::start(const QString &path, int index)
@@ -61,10 +76,43 @@ IQIconReadThread *IQThumbnailJobs::start(const QString &path, int index)
                 if (guard)
                     onReadFinished(guard.data(), tile, index, size);
             });
-    m_jobs.emplace(raw, Entry{std::move(job), false, false});
+    Entry &entry = m_jobs.emplace(raw, Entry{std::move(job)}).first->second;
     ++m_pending;
-    m_pool->start(raw, 0);
+
+    const IQThumbnailStore::Holder holder{this, raw};
+    IQThumbnailStore::Thumbnail *thumbnail = m_store->latest(path);
+    if (!thumbnail) {
+        entry.thumbnail = m_store->add(path, holder);
+        launch(raw, nullptr);
+    } else if (thumbnail->made) {
+        m_store->hold(thumbnail);
+        entry.thumbnail = thumbnail;
+        launch(raw, &thumbnail->stamp);
+    } else {
+        m_store->wait(thumbnail, holder);
+        entry.thumbnail = thumbnail;
+    }
     return raw;
+}
+
+void IQThumbnailJobs::launch(IQIconReadThread *job, const IQIconReadThread::Stamp *known)
+{
+    const auto found = m_jobs.find(job);
+    if (found == m_jobs.end() || found->second.retired || found->second.launched)
+        return;
+    if (known)
+        job->setKnownStamp(*known);
+    found->second.launched = true;
+    m_pool->start(job, 0);
+}
+
+void IQThumbnailJobs::letGo(Entry &entry)
+{
+    IQThumbnailStore::Thumbnail *thumbnail = entry.thumbnail;
+    if (!thumbnail)
+        return;
+    entry.thumbnail = nullptr;
+    m_store->release(thumbnail, IQThumbnailStore::Holder{this, entry.job.get()});
 }
 
 void IQThumbnailJobs::retire(IQIconReadThread *job)
@@ -74,13 +122,14 @@ void IQThumbnailJobs::retire(IQIconReadThread *job)
         return;
     job->abort();
     settle(&found->second.done);
-    if (m_pool->tryTake(job)) {
+    letGo(found->second);
+    if (!found->second.launched || m_pool->tryTake(job)) {
         m_jobs.erase(found);
         whenIdle();
         return;
     }
     found->second.retired = true;
-    ++m_retired;
+    m_retired.push_back(job);
     whenIdle();
 }
 
@@ -120,18 +169,39 @@ void IQThumbnailJobs::onReadFinished(IQIconReadThread *job, const QImage &tile, 
                                      const QSize &size)
 {
     const auto found = m_jobs.find(job);
-    const bool live = found != m_jobs.end() && !found->second.retired;
-    if (live)
-        settle(&found->second.done);
+    if (found == m_jobs.end() || found->second.retired) {
+        whenIdle();
+        return;
+    }
+    Entry &entry = found->second;
+    settle(&entry.done);
+    IQThumbnailStore::Thumbnail *thumbnail = entry.thumbnail;
+    if (tile.isNull() && thumbnail && thumbnail->made) {
+        // The file is as it was when the thumbnail was made.
+        emit thumbnailRead(job, thumbnail->icon, index, thumbnail->originalSize);
+        whenIdle();
+        return;
+    }
     // The icon is made here, on the GUI thread, where pixmaps may be made.
-    if (live)
-        emit thumbnailRead(job, IQIconReadThread::tileIcon(tile), index, size);
+    const QIcon icon = IQIconReadThread::tileIcon(tile);
+    const IQThumbnailStore::Holder holder{this, job};
+    if (thumbnail && !thumbnail->made && thumbnail->maker == holder) {
+        m_store->publish(thumbnail, icon, size, job->stamp());
+    } else if (thumbnail) {
+        // The file changed since the thumbnail the job checked was made: this one replaces it
+        // for whoever comes to the file next.
+        IQThumbnailStore::Thumbnail *fresh = m_store->add(thumbnail->path, holder);
+        letGo(entry);
+        entry.thumbnail = fresh;
+        m_store->publish(fresh, icon, size, job->stamp());
+    }
+    emit thumbnailRead(job, icon, index, size);
     whenIdle();
 }
 
 void IQThumbnailJobs::whenIdle()
 {
-    if (m_retired == 0 && !m_trimDue) {
+    if (m_retired.empty() && !m_trimDue) {
         m_idleCheck.stop();
         return;
     }
@@ -141,14 +211,9 @@ void IQThumbnailJobs::whenIdle()
             m_idleCheck.start();
         return;
     }
-    for (auto it = m_jobs.begin(); m_retired != 0 && it != m_jobs.end();) {
-        if (it->second.retired) {
-            it = m_jobs.erase(it);
-            --m_retired;
-        } else {
-            ++it;
-        }
-    }
+    for (const IQIconReadThread *job : m_retired)
+        m_jobs.erase(job);
+    m_retired.clear();
     if (m_trimDue && m_pending == 0)
         releaseFreeHeap();
     m_trimDue = false;

@@ -7,7 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
-class IQIconReadThread;
+#include "workers/IQIconReadThread.h"
+#include "workers/IQThumbnailStore.h"
+
 class QIcon;
 class QImage;
 class QSize;
@@ -20,6 +22,10 @@ class QThreadPool;
 // once, one already on a pool thread is deleted as soon as the pool is idle. Once every job has
 // reported and the pool is idle, the heap the pool threads freed is given back to the system.
 // Destroying this object stops every job, waits for the pool and deletes them all.
+//
+// The thumbnails go through a store, which may be shared with the jobs of other pages: a file
+// whose thumbnail another page holds or is making is not decoded again. Its job waits until
+// that thumbnail is made, then only looks whether the file is still as it was then.
 class IQThumbnailJobs : public QObject
 {
     Q_OBJECT
@@ -28,6 +34,11 @@ public:
     // The pool runs nothing but these jobs and must outlive this object.
     explicit IQThumbnailJobs(QThreadPool *pool, QObject *parent = nullptr);
     ~IQThumbnailJobs() override;
+
+    // Shares the thumbnails of other pages' jobs that use the same store, which must outlive
+    // this object; only while no job is held. Until then the object keeps a store of its own.
+    void setStore(IQThumbnailStore *store);
+    IQThumbnailStore *store() const { return m_store; }
 
     // Makes a job for the file and starts it at priority 0; index travels with its result.
     IQIconReadThread *start(const QString &path, int index);
@@ -45,7 +56,12 @@ signals:
     void thumbnailRead(IQIconReadThread *job, const QIcon &icon, int index, const QSize &size);
 
 private:
+    friend class IQThumbnailStore;
+
     void onReadFinished(IQIconReadThread *job, const QImage &tile, int index, const QSize &size);
+    // Hands the job to the pool: to check the thumbnail of that stamp, or, without one, to
+    // make a thumbnail.
+    void launch(IQIconReadThread *job, const IQIconReadThread::Stamp *known);
     // Counts a job out of the pending ones; when it was the last, the heap is to be given back.
     void settle(bool *done);
     // Deletes the retired jobs and gives the heap back, once no pool thread is active.
@@ -57,11 +73,20 @@ private:
         bool retired = false;
         // Reported or retired: the job is not waited for any more.
         bool done = false;
+        // Handed to the pool.
+        bool launched = false;
+        // The thumbnail the job makes, waits for or checks; null once let go.
+        IQThumbnailStore::Thumbnail *thumbnail = nullptr;
     };
+    // Lets go of the entry's thumbnail.
+    void letGo(Entry &entry);
 
     QThreadPool *m_pool = nullptr;
+    std::unique_ptr<IQThumbnailStore> m_ownStore;
+    IQThumbnailStore *m_store = nullptr;
     std::unordered_map<const IQIconReadThread *, Entry> m_jobs;
-    int m_retired = 0;
+    // Jobs retired while on the pool, deleted once it is idle.
+    std::vector<const IQIconReadThread *> m_retired;
     // Jobs started and neither reported nor retired.
     int m_pending = 0;
     bool m_trimDue = false;

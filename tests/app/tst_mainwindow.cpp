@@ -272,6 +272,66 @@ private slots:
         installTranslators();
     }
 
+    // The viewer's list shows the very icons the tiles show, one decode for both; a file that
+    // changed after its tile was made gets an icon of its own there.
+    void viewerListShowsTheTilesIcons()
+    {
+        QTemporaryDir photos;
+        QList<QUrl> urls;
+        for (int i = 0; i < 4; ++i) {
+            const QString path = photos.filePath(QStringLiteral("shared%1.png").arg(i));
+            QVERIFY(BrvTest::gradientImage(60 + i, 40 + i).save(path));
+            urls.append(QUrl::fromLocalFile(path));
+        }
+        MainWindow window;
+        window.show();
+        QMimeData data;
+        data.setUrls(urls);
+        dragAndDrop(window, &data);
+        QListWidget *list = tiles(window);
+        QCOMPARE(list->count(), 4);
+        const auto allIcons = [](QListWidget *widget) {
+            for (int row = 0; row < widget->count(); ++row) {
+                if (widget->item(row)->icon().isNull())
+                    return false;
+            }
+            return widget->count() > 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(allIcons(list), BrvTest::kEventTimeoutMs);
+
+        // Changed after its tile was made: larger, and later.
+        const QString changed = urls.at(2).toLocalFile();
+        QVERIFY(BrvTest::gradientImage(90, 70).save(changed));
+        QFile file(changed);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                 QFileDevice::FileModificationTime));
+        file.close();
+
+        emit list->itemDoubleClicked(list->item(0));
+        auto *strip = BrvTest::findNamed<QListWidget>(window.viewerPage(), "fileListWidget");
+        QTRY_VERIFY_WITH_TIMEOUT(allIcons(strip), BrvTest::kEventTimeoutMs);
+        QCOMPARE(strip->count(), 4);
+        for (int row = 0; row < 4; ++row) {
+            const qint64 tile = list->item(row)->icon().cacheKey();
+            const qint64 listed = strip->item(row)->icon().cacheKey();
+            if (row == 2) {
+                QVERIFY(listed != tile);
+                QCOMPARE(strip->item(row)->toolTip(), QStringLiteral("shared2.png\r\n90 x 70"));
+            } else {
+                QCOMPARE(listed, tile);
+                QCOMPARE(strip->item(row)->toolTip(),
+                         QStringLiteral("shared%1.png\r\n%2 x %3").arg(row).arg(60 + row).arg(40 + row));
+            }
+        }
+
+        // Back on the tile page, the tiles show what they showed.
+        window.viewerPage()->findChild<QPushButton *>(QStringLiteral("backButton"))->click();
+        QCOMPARE(window.pageState(), 1);
+        QCOMPARE(list->item(2)->toolTip(), QStringLiteral("shared2.png\r\n62 x 42"));
+        QVERIFY(allIcons(list));
+    }
+
     void menus_data()
     {
         QTest::addColumn<QString>("language");

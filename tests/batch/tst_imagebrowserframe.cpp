@@ -272,6 +272,47 @@ private slots:
         }
     }
 
+    // A selection in runs, and a row on its own, go in one removal; the tiles that stay keep
+    // their order, names, tool tips and the very thumbnails they had.
+    void removingASelectionKeepsTheOtherTiles()
+    {
+        QTemporaryDir dir;
+        const QStringList paths = writePhotos(dir, 12);
+        QCOMPARE(paths.size(), 12);
+        IQImageBrowserFrame page;
+        page.addFiles(paths);
+        QTRY_VERIFY_WITH_TIMEOUT(allTilesHaveThumbnails(&page), BrvTest::kEventTimeoutMs);
+        QHash<QString, qint64> icons;
+        QHash<QString, QString> toolTips;
+        for (int row = 0; row < tiles(&page)->count(); ++row) {
+            const QListWidgetItem *item = tiles(&page)->item(row);
+            icons.insert(paths.at(row), item->icon().cacheKey());
+            toolTips.insert(paths.at(row), item->toolTip());
+        }
+
+        for (const int row : {1, 2, 3, 6, 10, 11})
+            tiles(&page)->item(row)->setSelected(true);
+        findNamed<QPushButton>(&page, "removeTileButn")->click();
+        const QStringList kept{paths.at(0), paths.at(4), paths.at(5), paths.at(7), paths.at(8),
+                               paths.at(9)};
+        QCOMPARE(tilePaths(&page), kept);
+        QCOMPARE(pageFiles(page), kept);
+        QVERIFY(tiles(&page)->selectedItems().isEmpty());
+        QVERIFY(!findNamed<QPushButton>(&page, "removeTileButn")->isEnabled());
+        for (int row = 0; row < kept.size(); ++row) {
+            const QListWidgetItem *item = tiles(&page)->item(row);
+            QCOMPARE(item->text(), QFileInfo(kept.at(row)).fileName());
+            QCOMPARE(item->icon().cacheKey(), icons.value(kept.at(row)));
+            QCOMPARE(item->toolTip(), toolTips.value(kept.at(row)));
+        }
+
+        // What went can come back, at the end.
+        page.addFiles({paths.at(2), paths.at(0)});
+        QCOMPARE(tilePaths(&page), kept + QStringList{paths.at(2)});
+        QTRY_VERIFY_WITH_TIMEOUT(allTilesHaveThumbnails(&page), BrvTest::kEventTimeoutMs);
+        QCOMPARE(tiles(&page)->item(kept.size())->toolTip(), toolTips.value(paths.at(2)));
+    }
+
     void toolTipShowsANameThatLooksLikeAPlaceholder()
     {
         QTemporaryDir dir;
