@@ -27,6 +27,7 @@
 #include "IQWizardFrame.h"
 #include "QSimpleUpdater.h"
 #include "ui_MainWindow.h"
+#include "workers/IQSupportedFiles.h"
 #include "workers/IQThumbnailStore.h"
 
 namespace {
@@ -71,6 +72,12 @@ MainWindow::MainWindow(QWidget *parent)
     m_viewerPage->fitWindowAction = m_fitInAction;
     m_viewerPage->zoomInAction = m_zoomInAction;
     m_viewerPage->zoomOutAction = m_zoomOutAction;
+
+    m_supportedFiles = new IQSupportedFiles(this);
+    connect(m_supportedFiles, &IQSupportedFiles::found, this, [this](const QStringList &paths) {
+        if (showTiles(paths))
+            updateViewActions();
+    });
 
     m_pageState = StartPage;
     updateViewActions();
@@ -241,13 +248,23 @@ void MainWindow::about()
 
 bool MainWindow::addToTilePage(const QStringList &paths)
 {
-    QStringList supported;
+    QStringList named;
     for (const QString &path : paths) {
-        if (!path.isEmpty() && IQFileUtils::isSupported(path))
-            supported.append(path);
+        if (!path.isEmpty())
+            named.append(path);
     }
+    return showTiles(m_supportedFiles->filter(named));
+}
+
+bool MainWindow::showTiles(const QStringList &supported)
+{
     if (supported.isEmpty())
         return false;
+    // The rest of a drop that was told after the viewer opened joins the tiles behind it.
+    if (m_pageState == ViewerPage) {
+        m_tilePage->addFiles(supported);
+        return true;
+    }
     m_tilePage->show();
     m_tilePage->addFiles(supported);
     if (m_pageState == StartPage)

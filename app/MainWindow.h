@@ -7,6 +7,7 @@
 
 class IQEditingFrame;
 class IQImageBrowserFrame;
+class IQSupportedFiles;
 class IQThumbnailStore;
 class IQWizardFrame;
 class QAction;
@@ -68,8 +69,11 @@ private:
     void loadStyleSheet();
     void createMenus();
     void configureUpdater();
-    // Gives supported files to the tile page and shows it; false when none was supported.
+    // Gives the supported files to the tile page and shows it; false when none was supported
+    // at once. Of thousands, those told later come through showTiles.
     bool addToTilePage(const QStringList &paths);
+    // Gives supported files to the tile page, and shows it unless the viewer is on show.
+    bool showTiles(const QStringList &supported);
 
     QSimpleUpdater *m_updater = nullptr;
     int m_pageState = StartPage;
@@ -82,6 +86,8 @@ private:
     // The thumbnails of the tile page and the viewer's list, made once for both; it outlives
     // the pages, which the destructor deletes first.
     std::unique_ptr<IQThumbnailStore> m_thumbnails;
+    // Tells dropped and chosen files apart by type; a child of the window.
+    IQSupportedFiles *m_supportedFiles = nullptr;
     IQWizardFrame *m_startPage = nullptr;
     IQEditingFrame *m_viewerPage = nullptr;
     IQImageBrowserFrame *m_tilePage = nullptr;

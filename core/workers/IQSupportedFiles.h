@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+// Tells which of the paths a user dropped or chose have a type Qt's readers take
+// (IQFileUtils::isSupported), without holding the window for thousands of them: the MIME
+// database needs tens of microseconds a name. What can be told within a short time is told at
+// once; the rest is told on a thread of this object's own, and the supported paths come back
+// through found(), in the order they were given, behind those of earlier calls.
+class IQSupportedFiles : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit IQSupportedFiles(QObject *parent = nullptr);
+    // Stops after the path being told and waits for the thread; what it has not sent is lost.
+    ~IQSupportedFiles() override;
+
+    // The supported paths among those told at once, in order. While paths of an earlier call
+    // are still being told, none is told at once.
+    QStringList filter(const QStringList &paths);
+    // Whether paths are still being told, or their answers are on the way.
+    bool isBusy() const;
+
+    // How long filter() tells paths itself before it leaves the rest to the thread.
+    static constexpr int kAtOnceMs = 40;
+
+signals:
+    // Supported paths that were left to the thread, on this object's thread.
+    void found(const QStringList &paths);
+
+private:
+    void work();
+    void deliver(const QStringList &paths);
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_wake;
+    // Paths still to tell.
+    std::deque<QString> m_queue;
+    // Paths taken from the queue and told, whose answer has not been delivered yet.
+    int m_inFlight = 0;
+    bool m_stop = false;
+    std::thread m_thread;
+};
