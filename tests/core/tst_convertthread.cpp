@@ -535,6 +535,80 @@ private slots:
         }
     }
 
+    // Sources that share a base name, as cameras give one to a photo in every folder, each in
+    // a folder of its own: every output takes the first free name, as the rule has it, in
+    // source order; numbered frames and numbered stills meet in the same names.
+    void sharedBaseNames_data()
+    {
+        QTest::addColumn<QStringList>("sources");
+        QTest::addColumn<QStringList>("existing");
+        QTest::addColumn<bool>("overwrite");
+        QTest::addColumn<QStringList>("logged");
+        QTest::addColumn<QStringList>("written");
+
+        QStringList fifty;
+        QStringList fiftyNames{"photo.jpg"};
+        for (int i = 0; i < 50; ++i) {
+            fifty << QStringLiteral("%1/photo.png").arg(i);
+            if (i > 0)
+                fiftyNames << QStringLiteral("photo_%1.jpg").arg(i);
+        }
+        QTest::newRow("four named photo")
+            << QStringList{"1/photo.png", "2/photo.png", "3/photo.png", "4/photo.png"}
+            << QStringList() << false
+            << QStringList{"photo.jpg", "photo_1.jpg", "photo_2.jpg", "photo_3.jpg"}
+            << QStringList{"photo.jpg", "photo_1.jpg", "photo_2.jpg", "photo_3.jpg"};
+        QTest::newRow("fifty named photo") << fifty << QStringList() << false << fiftyNames
+                                           << fiftyNames;
+        QTest::newRow("around numbered outputs already there")
+            << QStringList{"1/photo.png", "2/photo.png", "3/photo.png"}
+            << QStringList{"photo.jpg", "photo_1.jpg", "photo_3.jpg"} << false
+            << QStringList{"photo_2.jpg", "photo_4.jpg", "photo_5.jpg"}
+            << QStringList{"photo_2.jpg", "photo_4.jpg", "photo_5.jpg"};
+        QTest::newRow("a source named like a numbered output")
+            << QStringList{"1/photo.png", "2/photo.png", "3/photo_1.png", "4/photo.png"}
+            << QStringList() << false
+            << QStringList{"photo.jpg", "photo_1.jpg", "photo_1_1.jpg", "photo_2.jpg"}
+            << QStringList{"photo.jpg", "photo_1.jpg", "photo_1_1.jpg", "photo_2.jpg"};
+        QTest::newRow("frames and stills share their numbers")
+            << QStringList{"1/photo.gif", "2/photo.png", "3/photo.png", "4/photo_1.png",
+                           "5/photo.gif"}
+            << QStringList() << false
+            << QStringList{"photo.jpg", "photo_4.jpg", "photo_1_1.jpg"}
+            << QStringList{"photo_1.jpg",   "photo_2.jpg",   "photo_3.jpg",
+                           "photo.jpg",     "photo_4.jpg",   "photo_1_1.jpg",
+                           "photo_1_2.jpg", "photo_2_1.jpg", "photo_3_1.jpg"};
+        QTest::newRow("overwrite replaces what is there, not what the run wrote")
+            << QStringList{"1/photo.png", "2/photo.png", "3/photo.png"}
+            << QStringList{"photo.jpg", "photo_1.jpg"} << true
+            << QStringList{"photo.jpg", "photo_1.jpg", "photo_2.jpg"}
+            << QStringList{"photo.jpg", "photo_1.jpg", "photo_2.jpg"};
+    }
+    void sharedBaseNames()
+    {
+        QFETCH(QStringList, sources);
+        QFETCH(QStringList, existing);
+        QFETCH(bool, overwrite);
+        QFETCH(QStringList, logged);
+        QFETCH(QStringList, written);
+        SKIP_WITHOUT_IMAGEMAGICK(sources);
+        settings->format = IQOutputFormat::Jpeg;
+        settings->overwrite = overwrite;
+        for (const QString &name : existing)
+            QVERIFY(ImageFixtures::writeBytes(out(name), kJunk));
+        for (const QString &name : sources)
+            QVERIFY(QDir(inDir).mkpath(QFileInfo(name).path()));
+        QStringList expected;
+        for (const QString &name : logged)
+            expected << QStringLiteral("File: \"") + out(name) + QLatin1Char('"');
+
+        const QStringList files = makeSources(sources);
+        FileLog log;
+        runWorker(files);
+        QCOMPARE(FileLog::lines(), expected);
+        checkOutputs(overwrite ? QStringList() : existing, written);
+    }
+
     void animatedSource_data()
     {
         QTest::addColumn<int>("format");
