@@ -3,7 +3,8 @@
 // of its own, converted to JPEG with overwrite off into an empty folder, then into a folder that
 // already holds 10,000 numbered outputs (photo.jpg, photo_1.jpg, ...). The same sources under
 // names of their own, into an empty folder, give the run without naming work; the difference
-// is the time the naming took. Best of three rounds each.
+// is the time the naming took. Then the names alone, asked of the worker one after the other
+// as a run asks for them, into each folder. Best of three rounds each.
 //
 //   bench_batchnaming
 #include <QDir>
@@ -87,6 +88,24 @@ double convert(const QStringList &sources, const QString &output, int existing)
     return written == sources.size() + existing ? seconds : -1;
 }
 
+// The names alone: the worker's outputPath for each source in turn, as the run asks for them
+// (outside a run, where no source is protected); seconds.
+double namesAlone(int count, const QString &output, int existing)
+{
+    if (convert({}, output, existing) < 0)
+        return -1;
+    IQBatchSettings record;
+    record.format = IQOutputFormat::Jpeg;
+    record.overwrite = false;
+    record.outputDir = output;
+    IQConvertThread worker;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < count; ++i)
+        worker.outputPath(QStringLiteral("photo"), QStringLiteral("jpg"), true, i + 1, &record);
+    return timer.nsecsElapsed() / 1e9;
+}
+
 double best(const QStringList &sources, const QString &output, int existing)
 {
     double fastest = -1;
@@ -124,8 +143,9 @@ int main(int argc, char **argv)
 
     std::printf("%d cores, load %s; 16x12 JPEG sources to JPEG, overwrite off, best of %d\n",
                 QThread::idealThreadCount(), qPrintable(BenchSupport::loadAverage()), kRounds);
-    std::printf("%8s %14s %14s %14s %14s %16s\n", "sources", "own names s", "shared s",
-                "naming s", "into 10k s", "naming, 10k s");
+    std::printf("%8s %14s %14s %14s %14s %16s %12s %14s\n", "sources", "own names s",
+                "shared s", "naming s", "into 10k s", "naming, 10k s", "names alone",
+                "alone, 10k s");
     for (const int count : kSizes) {
         const double plain = best(own.mid(0, count), output, 0);
         const double empty = best(shared.mid(0, count), output, 0);
@@ -134,8 +154,11 @@ int main(int argc, char **argv)
             std::printf("%8d a run did not write every output\n", count);
             continue;
         }
-        std::printf("%8d %14.3f %14.3f %14.3f %14.3f %16.3f   (load %s)\n", count, plain, empty,
-                    empty - plain, full, full - plain, qPrintable(BenchSupport::loadAverage()));
+        const double alone = namesAlone(count, output, 0);
+        const double aloneFull = namesAlone(count, output, kExistingOutputs);
+        std::printf("%8d %14.3f %14.3f %14.3f %14.3f %16.3f %12.3f %14.3f   (load %s)\n", count,
+                    plain, empty, empty - plain, full, full - plain, alone, aloneFull,
+                    qPrintable(BenchSupport::loadAverage()));
     }
     return 0;
 }

@@ -147,6 +147,7 @@ void IQConvertThread::run()
     // converts the user's originals, it never replaces one.
     sourcePaths.clear();
     claimedPaths.clear();
+    nextNumbers.clear();
     for (const QString &file : qAsConst(files)) {
         const QString canonical = QFileInfo(file).canonicalFilePath();
         if (!canonical.isEmpty())
@@ -225,6 +226,7 @@ void IQConvertThread::run()
     }
     sourcePaths.clear();
     claimedPaths.clear();
+    nextNumbers.clear();
     batch.reset();
     emit convertEnd(files);
 }
@@ -459,16 +461,36 @@ QString IQConvertThread::claim(const QString &path)
     return path;
 }
 
+QString IQConvertThread::firstFree(const QString &base,
+                                   const std::function<QString(int)> &numbered,
+                                   const IQBatchSettings *settings)
+{
+    if (!isTaken(base, settings))
+        return claim(base);
+    // Keyed by the name without a number: a frame's base and a still's named alike number
+    // into the same names, and so share where their search goes on from.
+    int &next = nextNumbers[base];
+    int m = std::max(1, next);
+    QString path = numbered(m);
+    while (isTaken(path, settings))
+        path = numbered(++m);
+    next = m + 1;
+    return claim(path);
+}
+
 QString IQConvertThread::outputPath(const QString &baseName, const QString &suffix, bool keepName,
                                     int counter, const IQBatchSettings *settings)
 {
     const QString name = outputName(baseName, keepName, counter, settings);
-    QString path = QStringLiteral("%1/%2.%3").arg(settings->outputDir, name, suffix);
-    for (int m = 1; isTaken(path, settings); ++m)
-        path = QStringLiteral("%1/%2_%3.%4")
-                   .arg(settings->outputDir, name, QString::number(m), suffix);
+    const QString path = firstFree(
+        QStringLiteral("%1/%2.%3").arg(settings->outputDir, name, suffix),
+        [&](int m) {
+            return QStringLiteral("%1/%2_%3.%4")
+                .arg(settings->outputDir, name, QString::number(m), suffix);
+        },
+        settings);
     qDebug() << "File:" << path;
-    return claim(path);
+    return path;
 }
 
 QString IQConvertThread::framePath(const QString &baseName, const QString &suffix, bool keepName,
@@ -477,9 +499,11 @@ QString IQConvertThread::framePath(const QString &baseName, const QString &suffi
 {
     const QString name = outputName(baseName, keepName, counter, settings);
     const QString frame = QString::number(frameNumber);
-    QString path = QStringLiteral("%1/%2_%3.%4").arg(settings->outputDir, name, frame, suffix);
-    for (int m = 1; isTaken(path, settings); ++m)
-        path = QStringLiteral("%1/%2_%3_%4.%5")
-                   .arg(settings->outputDir, name, frame, QString::number(m), suffix);
-    return claim(path);
+    return firstFree(
+        QStringLiteral("%1/%2_%3.%4").arg(settings->outputDir, name, frame, suffix),
+        [&](int m) {
+            return QStringLiteral("%1/%2_%3_%4.%5")
+                .arg(settings->outputDir, name, frame, QString::number(m), suffix);
+        },
+        settings);
 }

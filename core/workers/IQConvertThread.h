@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -117,6 +118,9 @@ private:
     bool isTaken(const QString &path, const IQBatchSettings *settings) const;
     // Keeps the path from every later output of this run.
     QString claim(const QString &path);
+    // The first of base and numbered(1), numbered(2), ... that is not taken, claimed.
+    QString firstFree(const QString &base, const std::function<QString(int)> &numbered,
+                      const IQBatchSettings *settings);
 
     // Writes every frame of the source and tells how it went.
     // The naming turn of the source at index is passed as soon as its last name is taken.
@@ -129,6 +133,10 @@ private:
     // The absolute path of every output this run has named, so that overwrite never replaces
     // what the same run wrote a moment before.
     QSet<QString> claimedPaths;
+    // For each name that was taken, the number its search goes on from: nothing this run
+    // takes is given back, so every number below it is taken still, and sources that share
+    // a name are not each counted from 1.
+    QHash<QString, int> nextNumbers;
     QList<Failure> failed;
 
     // Guards the state that the pool threads and stop() share, in batch and below.
