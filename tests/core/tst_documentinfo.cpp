@@ -110,6 +110,25 @@ private slots:
         if (!mime.isEmpty())
             QCOMPARE(document.mimeType().name(), mime);
         QCOMPARE(document.transformation(), transformation);
+
+        // Made to look later, a document knows nothing of its file until it does, and then
+        // what one that looked at once knows.
+        IQImageFile later(path(name), DocumentInfo::Detection::Later);
+        QVERIFY(!later.isDetected());
+        QCOMPARE(later.kind(), 0);
+        QCOMPARE(later.fileName(), QFileInfo(name).fileName());
+        if (kind == 0) {
+            QTest::ignoreMessage(QtDebugMsg,
+                                 QRegularExpression(QStringLiteral("^FileInfo: cannot open: .*")
+                                                    + QRegularExpression::escape(name)));
+        }
+        later.detect();
+        later.detect();
+        QVERIFY(later.isDetected());
+        QCOMPARE(later.kind(), kind);
+        QCOMPARE(later.format(), format);
+        QCOMPARE(later.mimeType().name(), document.mimeType().name());
+        QCOMPARE(later.transformation(), transformation);
     }
 
     void animationControlChunk_data()
