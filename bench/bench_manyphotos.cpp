@@ -4,7 +4,8 @@
 // left. For each step the longest time the window's event loop stood still (a 1 ms heartbeat
 // timer that runs in nested loops too), the time until every tile and every entry of the
 // viewer's list had its thumbnail, the longest stand-still while thumbnails came, and the
-// resident memory the tiles and the viewer's list added, per photo. Beside it, djpeg decoding
+// resident memory the tiles and the viewer's list added, per photo (less what the viewer holds
+// to show one photo, measured before). Beside it, djpeg decoding
 // the same files at 1/8 scale on every core (xargs -P), when it is installed.
 //
 //   bench_manyphotos [folder]
@@ -146,19 +147,22 @@ private:
     std::vector<std::pair<qint64, qint64>> gaps;
 };
 
-// Counts the icons a list receives.
+// Counts the icons a list receives, and notes when the count reached a target.
 struct IconCount
 {
-    explicit IconCount(QListWidget *list)
+    IconCount(QListWidget *list, const Heartbeat &heart, int target)
     {
         QObject::connect(list->model(), &QAbstractItemModel::dataChanged, list,
-                         [this](const QModelIndex &, const QModelIndex &,
-                                const QVector<int> &roles) {
-                             if (roles.isEmpty() || roles.contains(Qt::DecorationRole))
-                                 ++icons;
+                         [this, &heart, target](const QModelIndex &, const QModelIndex &,
+                                                const QVector<int> &roles) {
+                             if (roles.isEmpty() || roles.contains(Qt::DecorationRole)) {
+                                 if (++icons == target)
+                                     reached = heart.now();
+                             }
                          });
     }
     int icons = 0;
+    qint64 reached = 0;
 };
 
 void result(const char *name, double value)
@@ -216,9 +220,16 @@ int runWindow(const QString &folder, int count)
         urls << QUrl::fromLocalFile(QDir(folder).filePath(photoName(i)));
     auto *tiles = window.tilePage()->findChild<QListWidget *>(QStringLiteral("tileListView"));
     auto *strip = window.viewerPage()->findChild<QListWidget *>(QStringLiteral("fileListWidget"));
-    IconCount tileIcons(tiles);
-    IconCount stripIcons(strip);
-    const long rssStart = residentKilobytes();
+    // What the viewer holds to show one photo, which is no part of its list.
+    const long rssEmpty = residentKilobytes();
+    window.viewerPage()->loadFiles({QDir(folder).filePath(photoName(0))}, 0);
+    const long shownKb = residentKilobytes() - rssEmpty;
+    window.viewerPage()->clearFileList();
+
+    IconCount tileIcons(tiles, heart, count);
+    IconCount stripIcons(strip, heart, count);
+    // Counted from before that photo, whatever it left behind.
+    const long rssStart = rssEmpty;
 
     // The drop.
     QMimeData mime;
@@ -236,7 +247,7 @@ int runWindow(const QString &folder, int count)
         std::fprintf(stderr, "%d tiles, %d thumbnails\n", tiles->count(), tileIcons.icons);
         return 1;
     }
-    const double tileSeconds = (heart.now() - dropped) / 1e9;
+    const double tileSeconds = (tileIcons.reached - dropped) / 1e9;
     const double tileGap = heart.longest(gapsFrom, heart.now());
     const long rssTiles = residentKilobytes();
 
@@ -253,12 +264,13 @@ int runWindow(const QString &folder, int count)
         return 1;
     }
     openStill = std::max(openStill, heart.longest(clicked, heart.now()));
+    const double openSeconds = (heart.now() - clicked) / 1e9;
     if (!runUntil([&] { return stripIcons.icons >= count; })) {
         std::fprintf(stderr, "%d in the viewer's list, %d thumbnails\n", strip->count(),
                      stripIcons.icons);
         return 1;
     }
-    const double stripSeconds = (heart.now() - clicked) / 1e9;
+    const double stripSeconds = (stripIcons.reached - clicked) / 1e9;
     const long rssBoth = residentKilobytes();
 
     const double backStill = standStill(heart, [&] {
@@ -288,8 +300,11 @@ int runWindow(const QString &folder, int count)
     result("tile_gap_ms", tileGap);
     result("open_ms", openStill);
     result("strip_s", stripSeconds);
+    result("shown_s", openSeconds);
     result("tiles_kb", double(rssTiles - rssStart) / count);
     result("both_kb", double(rssBoth - rssStart) / count);
+    result("lists_kb", double(rssBoth - rssStart - shownKb) / count);
+    result("shown_mb", shownKb / 1024.0);
     result("back_ms", backStill);
     result("remove_half_ms", selectionStill);
     result("remove_rest_ms", allStill);
@@ -382,6 +397,8 @@ int main(int argc, char **argv)
     std::printf("%7s %8s %8s %7s %8s %8s %8s %8s %9s %8s %8s %9s %9s\n", "photos", "drop ms",
                 "tiles s", "djpeg s", "x djpeg", "gap ms", "open ms", "list s", "list/til",
                 "KB/photo", "back ms", "rm half", "rm rest");
+    std::printf("(list s: from the double-click until the viewer's list has every thumbnail; the "
+                "viewer shows its first photo after 'shown')\n");
     for (const int count : kSizes) {
         const double djpeg = djpegSeconds(folder, count);
         const Figures f = spawnWindow(self.constData(), folder, count);
@@ -391,11 +408,11 @@ int main(int argc, char **argv)
         }
         const auto v = [&f](const char *name) { return f.values.value(name); };
         std::printf("%7d %8.0f %8.2f %7.2f %8.2f %8.0f %8.0f %8.2f %9.3f %8.0f %8.0f %9.0f %9.0f"
-                    "   (tiles alone %.0f KB/photo; load %s)\n",
+                    "   (shown %.2f s; tiles alone %.0f KB/photo, less the photo on show (%.0f MB) %.0f; load %s)\n",
                     count, v("drop_ms"), v("tiles_s"), djpeg,
                     djpeg > 0 ? v("tiles_s") / djpeg : 0.0, v("tile_gap_ms"), v("open_ms"),
                     v("strip_s"), v("strip_s") / v("tiles_s"), v("both_kb"), v("back_ms"),
-                    v("remove_half_ms"), v("remove_rest_ms"), v("tiles_kb"),
+                    v("remove_half_ms"), v("remove_rest_ms"), v("shown_s"), v("tiles_kb"), v("shown_mb"), v("lists_kb"),
                     qPrintable(loadAverage()));
     }
     return 0;
