@@ -135,6 +135,24 @@ inline ChildOutput runAndRead(std::vector<QByteArray> arguments,
     return child;
 }
 
+// This process's environment for a child run of the program: offscreen, with no debug log, in
+// home as its home, and without the XDG folders of the user who runs the benchmark.
+inline std::vector<QByteArray> offscreenEnvironment(const QString &home)
+{
+    std::vector<QByteArray> environment;
+    for (char **entry = environ; *entry; ++entry) {
+        const QByteArray line(*entry);
+        if (line.startsWith("HOME=") || line.startsWith("XDG_")
+            || line.startsWith("QT_QPA_PLATFORM="))
+            continue;
+        environment.push_back(line);
+    }
+    environment.push_back("HOME=" + QFile::encodeName(home));
+    environment.push_back("QT_QPA_PLATFORM=offscreen");
+    environment.push_back("QT_LOGGING_RULES=*.debug=false");
+    return environment;
+}
+
 // True when the child ran and exited with 0.
 inline bool succeeded(const ChildOutput &child)
 {

@@ -321,17 +321,7 @@ Figures spawnWindow(const char *self, const QString &folder, int count)
 {
     Figures figures;
     QTemporaryDir home;
-    std::vector<QByteArray> env;
-    for (char **entry = environ; *entry; ++entry) {
-        const QByteArray line(*entry);
-        if (line.startsWith("HOME=") || line.startsWith("XDG_")
-            || line.startsWith("QT_QPA_PLATFORM="))
-            continue;
-        env.push_back(line);
-    }
-    env.push_back("HOME=" + QFile::encodeName(home.path()));
-    env.push_back("QT_QPA_PLATFORM=offscreen");
-    env.push_back("QT_LOGGING_RULES=*.debug=false");
+    const std::vector<QByteArray> env = BenchSupport::offscreenEnvironment(home.path());
     const BenchSupport::ChildOutput child = BenchSupport::runAndRead(
         {QByteArray(self), QByteArray("--window"), QFile::encodeName(folder),
          QByteArray::number(count)},

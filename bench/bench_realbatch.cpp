@@ -269,16 +269,7 @@ Run spawnChild(const char *self, const char *mode, const QString &photos, const 
         QDir().mkpath(output);
     }
 
-    std::vector<QByteArray> env;
-    for (char **entry = environ; *entry; ++entry) {
-        const QByteArray line(*entry);
-        if (line.startsWith("HOME=") || line.startsWith("XDG_") || line.startsWith("QT_QPA_PLATFORM="))
-            continue;
-        env.push_back(line);
-    }
-    env.push_back("HOME=" + QFile::encodeName(home.path()));
-    env.push_back("QT_QPA_PLATFORM=offscreen");
-    env.push_back("QT_LOGGING_RULES=*.debug=false");
+    const std::vector<QByteArray> env = BenchSupport::offscreenEnvironment(home.path());
     const BenchSupport::ChildOutput child = BenchSupport::runAndRead(
         {QByteArray(self), QByteArray(mode), QFile::encodeName(photos), QFile::encodeName(output)},
         env, QFile::encodeName(home.path()));
