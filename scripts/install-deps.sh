@@ -17,6 +17,8 @@ packages=(
   imagemagick giflib-tools webp xvfb xauth xdotool
   # tests: the cross-user single-instance rows run helpers as other users through setpriv
   util-linux
+  # benchmarks: djpeg, whose decoding at 1/8 scale is the measure of the thumbnails' speed
+  libjpeg-turbo-progs
 )
 
 missing=()
