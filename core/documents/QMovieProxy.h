@@ -31,6 +31,10 @@ public:
     virtual bool jumpToNextFrame() = 0;
     virtual QString lastErrorString() const = 0;
 
+    // Whether jumpToFrame reaches any frame, backwards too, about as fast as a step forward, with
+    // what the source keeps for that; its owner then need keep no frames of its own.
+    virtual bool seeksQuickly() const { return false; }
+
     // Hands the objects the source reads through to thread; call on the thread that opened it.
     void moveToThread(QThread *thread)
     {

@@ -1,9 +1,13 @@
 #include "documents/QStdMovie.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMovie>
+#include <QThread>
 
 #include <algorithm>
+
+#include "documents/IQComposedFrames.h"
 
 namespace {
 
@@ -19,6 +23,16 @@ QStdMovie::~QStdMovie() = default;
 
 bool QStdMovie::open(const QString &path, const QByteArray &format)
 {
+    m_frames.reset();
+    m_movie.reset();
+    if (std::unique_ptr<IQComposedFrames> frames = IQComposedFrames::forFormat(format)) {
+        QThread *thread = QThread::currentThread();
+        if (frames->open(path, [thread] { return thread->isInterruptionRequested(); })) {
+            m_frames = std::move(frames);
+            return true;
+        }
+    }
+
     m_movie = std::make_unique<QMovie>();
     m_movie->setFileName(path);
     m_movie->setFormat(format);
@@ -31,26 +45,41 @@ bool QStdMovie::open(const QString &path, const QByteArray &format)
 
 QObject *QStdMovie::threadObject() const
 {
+    if (m_frames)
+        return m_frames->file();
     return m_movie.get();
+}
+
+bool QStdMovie::seeksQuickly() const
+{
+    return m_frames != nullptr;
 }
 
 QRect QStdMovie::frameRect() const
 {
+    if (m_frames)
+        return QRect(QPoint(0, 0), m_frames->canvasSize());
     return isValid() ? m_movie->frameRect() : QRect();
 }
 
 QImage QStdMovie::currentImage()
 {
+    if (m_frames)
+        return m_frames->image();
     return isValid() ? m_movie->currentImage() : QImage();
 }
 
 QPixmap QStdMovie::currentPixmap()
 {
+    if (m_frames)
+        return QPixmap::fromImage(m_frames->image());
     return isValid() ? m_movie->currentPixmap() : QPixmap();
 }
 
 bool QStdMovie::jumpToFrame(int frameNumber)
 {
+    if (m_frames)
+        return m_frames->jumpTo(frameNumber);
     if (!isValid() || frameNumber < 0)
         return false;
     // Asked past the end, QMovie would wrap round to the first frame.
@@ -84,6 +113,8 @@ bool QStdMovie::rewindTo(int frameNumber)
 
 int QStdMovie::currentFrameNumber() const
 {
+    if (m_frames)
+        return m_frames->current();
     return isValid() ? m_movie->currentFrameNumber() : 0;
 }
 
@@ -103,6 +134,8 @@ bool QStdMovie::timedStep(Step step)
 
 int QStdMovie::nextFrameDelay() const
 {
+    if (m_frames)
+        return m_frames->delayOf(m_frames->current());
     // QMovie hands out what is left of the delay once the frame is decoded, so a frame that was
     // slow to decode, the first one above all, would be cut short.
     return isValid() ? m_movie->nextFrameDelay() + m_decodeMs : 100;
@@ -115,16 +148,22 @@ int QStdMovie::loopCount() const
 
 int QStdMovie::frameCount() const
 {
+    if (m_frames)
+        return m_frames->frameCount();
     return isValid() ? m_movie->frameCount() : 0;
 }
 
 bool QStdMovie::isValid() const
 {
-    return m_movie != nullptr;
+    return m_frames || m_movie;
 }
 
 bool QStdMovie::jumpToNextFrame()
 {
+    if (m_frames) {
+        const int next = m_frames->current() + 1;
+        return m_frames->jumpTo(next < m_frames->frameCount() ? next : 0);
+    }
     if (!isValid())
         return false;
     // From the last frame this source starts again, whatever the file asks for; going there
@@ -150,5 +189,7 @@ bool QStdMovie::jumpToNextFrame()
 
 QString QStdMovie::lastErrorString() const
 {
+    if (m_frames)
+        return m_frames->errorString();
     return isValid() ? m_movie->lastErrorString() : QString();
 }

@@ -7,16 +7,20 @@
 
 #include "documents/QMovieProxy.h"
 
+class IQComposedFrames;
 class QMovie;
 
-// A frame source over QMovie, for the animations Qt's readers play (GIF, APNG, WebP).
+// A frame source for the animations Qt's readers play (GIF, APNG, WebP). GIF and WebP frames
+// are composed by the program itself, exactly as Qt's readers draw them, so that any frame is
+// reached quickly; other animations, and files the program cannot compose, play through QMovie.
 class QStdMovie : public QMovieProxy
 {
 public:
     QStdMovie();
     ~QStdMovie() override;
 
-    // Always true: a file the movie cannot decode shows as no frames and an error text.
+    // Always true: a file the movie cannot decode shows as no frames and an error text. Composing
+    // a long GIF or WebP takes a while: a thread that is asked to stop meanwhile gives it up.
     bool open(const QString &path, const QByteArray &format);
 
     QRect frameRect() const override;
@@ -34,6 +38,8 @@ public:
     // with false, and the source stays where it was.
     bool jumpToNextFrame() override;
     QString lastErrorString() const override;
+    // True for composed frames.
+    bool seeksQuickly() const override;
 
 protected:
     QObject *threadObject() const override;
@@ -44,6 +50,7 @@ private:
     template <typename Step>
     bool timedStep(Step step);
 
+    std::unique_ptr<IQComposedFrames> m_frames;
     std::unique_ptr<QMovie> m_movie;
     // What decoding the current frame took, which QMovie took off its delay.
     int m_decodeMs = 0;

@@ -1,0 +1,408 @@
+#include <QtTest>
+
+#include <QImageReader>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "AnimationFixtures.h"
+#include "BrvTest.h"
+#include "ImageFixtures.h"
+#include "documents/IQComposedFrames.h"
+#include "documents/QStdMovie.h"
+
+using namespace AnimationFixtures;
+
+namespace {
+
+const QList<QColor> kColors = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan};
+const QList<int> kDelays = {100, 200, 300, 400, 500};
+
+QByteArray bytesOf(std::initializer_list<int> values)
+{
+    QByteArray bytes;
+    for (const int value : values)
+        bytes.append(char(value));
+    return bytes;
+}
+
+// A GIF89a header and screen descriptor of width x height with a global table of two colours.
+QByteArray gifScreen(int width, int height)
+{
+    return QByteArray("GIF89a") + bytesOf({width & 0xff, width >> 8, height & 0xff, height >> 8,
+                                           0x80, 0, 0, 0, 0, 0, 255, 255, 255});
+}
+
+// An image block of width x height at (0, 0) whose data hold one pixel of index 0.
+QByteArray onePixelImage(int width, int height)
+{
+    return bytesOf({',', 0, 0, 0, 0, width & 0xff, width >> 8, height & 0xff, height >> 8, 0,
+                    2, 2, 0x44, 0x01, 0});
+}
+
+QByteArray formatOf(const QString &path)
+{
+    return QFileInfo(path).suffix().toLatin1();
+}
+
+// Where two frames first differ, for a failure message.
+QString difference(const QImage &actual, const QImage &expected)
+{
+    if (actual.size() != expected.size() || actual.format() != expected.format())
+        return QStringLiteral("%1x%2 format %3 against %4x%5 format %6")
+            .arg(actual.width()).arg(actual.height()).arg(actual.format())
+            .arg(expected.width()).arg(expected.height()).arg(expected.format());
+    for (int y = 0; y < actual.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(actual.constScanLine(y));
+        const auto *e = reinterpret_cast<const QRgb *>(expected.constScanLine(y));
+        for (int x = 0; x < actual.width(); ++x) {
+            if (a[x] != e[x])
+                return QStringLiteral("at (%1, %2): %3 against %4")
+                    .arg(x).arg(y).arg(a[x], 8, 16, QLatin1Char('0'))
+                    .arg(e[x], 8, 16, QLatin1Char('0'));
+        }
+    }
+    return QString();
+}
+
+// Frame n of a walk in any order: what playing forward from the first frame gave.
+struct Played
+{
+    QImage image;
+    int delay = 0;
+};
+
+} // namespace
+
+class tst_ComposedFrames : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    std::unique_ptr<IQComposedFrames> opened(const QString &name, qint64 keptLimit)
+    {
+        auto frames = IQComposedFrames::forFormat(formatOf(name));
+        if (!frames)
+            return nullptr;
+        frames->setKeptBytesLimit(keptLimit);
+        if (!frames->open(path(name)))
+            return nullptr;
+        return frames;
+    }
+
+    static QList<Played> playedForward(IQComposedFrames &frames)
+    {
+        QList<Played> played;
+        for (int n = 0; n < frames.frameCount(); ++n) {
+            if (!frames.jumpTo(n))
+                return {};
+            played.append(Played{frames.image(), frames.delayOf(n)});
+        }
+        return played;
+    }
+
+    void addAnimationRows()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("gif of solid frames") << "solid.gif";
+        QTest::newRow("gif that plays once") << "once.gif";
+        QTest::newRow("gif, every disposal, partial and transparent frames") << "mixed.gif";
+        QTest::newRow("gif, transparent first frame") << "transparent first.gif";
+        QTest::newRow("gif, opaque frames back to the background") << "background.gif";
+        QTest::newRow("gif, background past a short table") << "short table.gif";
+        QTest::newRow("gif without colour tables") << "no tables.gif";
+        QTest::newRow("gif, frames without control blocks") << "no control.gif";
+        QTest::newRow("gif, interlaced frames of every height") << "interlaced.gif";
+        QTest::newRow("gif, frames past the screen") << "past the screen.gif";
+        QTest::newRow("gif, screen of no size") << "no screen.gif";
+        QTest::newRow("gif, delays of 0 to 3 hundredths") << "short delays.gif";
+        QTest::newRow("webp of solid frames") << "solid.webp";
+        QTest::newRow("webp, blended, replaced and cleared frames") << "mixed.webp";
+        QTest::newRow("webp without alpha") << "opaque.webp";
+        QTest::newRow("webp, lossy frames with alpha") << "lossy alpha.webp";
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(ImageFixtures::gifWithFrames(path("solid.gif"), kColors, kDelays, 24, 16));
+        QVERIFY(ImageFixtures::gifWithFrames(path("once.gif"), kColors, kDelays, 24, 16, false));
+        QVERIFY(ImageFixtures::animatedWebp(path("solid.webp"), kColors, kDelays, 24, 16));
+        QVERIFY(writeGif(path("mixed.gif"), mixedGif(120, QSize(40, 30), 7)));
+        QVERIFY(writeWebp(path("mixed.webp"), mixedWebp(60, QSize(40, 30), 7)));
+
+        GifAnimation transparentFirst = mixedGif(40, QSize(30, 20), 11);
+        transparentFirst.frames[0].transparent = 2;
+        transparentFirst.frames[0].transparentShare = 40;
+        QVERIFY(writeGif(path("transparent first.gif"), transparentFirst));
+
+        // Opaque frames undone to the background: its colour from the table in force, or
+        // the transparent one when the frame has one.
+        GifAnimation background{QSize(30, 20), 8, 5, {}, 3};
+        for (int n = 0; n < 12; ++n) {
+            GifFrame frame{QRect(n % 5 * 3, n % 4 * 2, 12, 9), true, 2, n % 3 == 2 ? 1 : -1};
+            frame.transparentShare = 20;
+            frame.localColors = n % 2 ? 4 : 0;
+            background.frames.append(frame);
+        }
+        background.frames[0].rect = QRect(0, 0, 30, 20);
+        QVERIFY(writeGif(path("background.gif"), background));
+
+        // The background index lies past the tables of the frames undone to it.
+        GifAnimation shortTable = background;
+        shortTable.globalColors = 2;
+        shortTable.background = 200;
+        QVERIFY(writeGif(path("short table.gif"), shortTable));
+
+        GifAnimation noTables = mixedGif(20, QSize(30, 20), 13);
+        noTables.globalColors = 0;
+        for (GifFrame &frame : noTables.frames)
+            frame.localColors = 0;
+        QVERIFY(writeGif(path("no tables.gif"), noTables));
+
+        GifAnimation noControl = mixedGif(30, QSize(30, 20), 17);
+        for (int n = 0; n < noControl.frames.size(); ++n)
+            noControl.frames[n].control = n % 3 == 0;
+        QVERIFY(writeGif(path("no control.gif"), noControl));
+
+        GifAnimation interlaced{QSize(20, 24), 16, 0, {}, 19};
+        for (int height = 1; height <= 20; ++height) {
+            GifFrame frame{QRect(height % 3, 24 - height - height % 4, 17, height), true, 1,
+                           height % 2 ? -1 : 4};
+            frame.interlaced = true;
+            frame.transparentShare = 30;
+            interlaced.frames.append(frame);
+        }
+        QVERIFY(writeGif(path("interlaced.gif"), interlaced));
+
+        GifAnimation pastTheScreen{QSize(20, 16), 16, 1, {}, 23};
+        const QList<QRect> rects = {QRect(0, 0, 20, 16), QRect(12, 4, 16, 6),
+                                    QRect(3, 10, 8, 12), QRect(18, 14, 9, 9),
+                                    QRect(25, 3, 4, 4),  QRect(2, 20, 5, 5),
+                                    QRect(0, 0, 30, 30), QRect(19, 15, 1, 1)};
+        for (int n = 0; n < rects.size() * 4; ++n) {
+            GifFrame frame{rects.at(n % rects.size()), true, n / rects.size(), n % 2 ? 3 : -1};
+            frame.transparentShare = 25;
+            frame.interlaced = n % 3 == 1;
+            pastTheScreen.frames.append(frame);
+        }
+        QVERIFY(writeGif(path("past the screen.gif"), pastTheScreen));
+
+        GifAnimation noScreen = mixedGif(10, QSize(30, 20), 29);
+        noScreen.screen = QSize(0, 0);
+        noScreen.frames[0].rect = QRect(3, 2, 27, 18);
+        QVERIFY(writeGif(path("no screen.gif"), noScreen));
+
+        GifAnimation shortDelays = mixedGif(8, QSize(20, 16), 31);
+        for (int n = 0; n < shortDelays.frames.size(); ++n)
+            shortDelays.frames[n].hundredths = n % 4;
+        QVERIFY(writeGif(path("short delays.gif"), shortDelays));
+
+        // Without alpha, Qt's reader leaves the canvas uninitialised: the first frame covers it.
+        WebpAnimation opaque = mixedWebp(30, QSize(40, 30), 37);
+        for (WebpFrame &frame : opaque.frames)
+            frame.alpha = false;
+        opaque.frames[0].rect = QRect(0, 0, 40, 30);
+        QVERIFY(writeWebp(path("opaque.webp"), opaque));
+        WebpAnimation lossyAlpha = mixedWebp(30, QSize(40, 30), 41);
+        for (WebpFrame &frame : lossyAlpha.frames) {
+            frame.alpha = true;
+            frame.lossless = false;
+        }
+        QVERIFY(writeWebp(path("lossy alpha.webp"), lossyAlpha));
+    }
+
+    void drawsAsQtsReaders_data() { addAnimationRows(); }
+    void drawsAsQtsReaders()
+    {
+        // Played forward from the start, every frame is the one Qt's reader gives there,
+        // pixel for pixel, and plays for as long.
+        QFETCH(QString, name);
+        QStdMovie movie;
+        QVERIFY(movie.open(path(name), formatOf(name)));
+        QVERIFY(movie.seeksQuickly());
+        QImageReader reader(path(name), formatOf(name));
+        QCOMPARE(movie.frameCount(), reader.imageCount());
+        QCOMPARE(movie.frameRect(), QRect(QPoint(0, 0), reader.size()));
+        for (int n = 0; n < movie.frameCount(); ++n) {
+            QImage expected;
+            QVERIFY(reader.read(&expected));
+            if (n > 0)
+                QVERIFY(movie.jumpToNextFrame());
+            QCOMPARE(movie.currentFrameNumber(), n);
+            const QString differs = difference(movie.currentImage(), expected);
+            QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("frame %1 %2").arg(n).arg(differs)));
+            QCOMPARE(movie.currentPixmap().toImage(), QPixmap::fromImage(expected).toImage());
+            QCOMPARE(movie.nextFrameDelay(), reader.nextImageDelay());
+        }
+    }
+
+    void reachesFramesInAnyOrder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("keptCanvases");
+        QTest::newRow("gif, every frame kept") << "long.gif" << 400;
+        QTest::newRow("gif, every seventh frame kept") << "long.gif" << 57;
+        QTest::newRow("gif, a few kept") << "long.gif" << 5;
+        QTest::newRow("gif, none kept") << "long.gif" << 0;
+        QTest::newRow("webp, every fourth frame kept") << "long.webp" << 75;
+        QTest::newRow("webp, none kept") << "long.webp" << 0;
+    }
+    void reachesFramesInAnyOrder()
+    {
+        // Seeks and steps, forward and back, in random order: each frame is the one playing
+        // forward from the start shows there, with the same delay.
+        QFETCH(QString, name);
+        QFETCH(int, keptCanvases);
+        const QSize canvas(48, 36);
+        if (!QFileInfo::exists(path(name))) {
+            const bool written = name.endsWith(QLatin1String(".gif"))
+                                     ? writeGif(path(name), mixedGif(400, canvas, 43))
+                                     : writeWebp(path(name), mixedWebp(300, canvas, 43));
+            QVERIFY(written);
+        }
+        const qint64 canvasBytes = qint64(canvas.width()) * canvas.height() * 4;
+        const auto played = opened(name, 0);
+        QVERIFY(played);
+        const QList<Played> forward = playedForward(*played);
+        QCOMPARE(forward.size(), played->frameCount());
+
+        const auto frames = opened(name, keptCanvases * canvasBytes);
+        QVERIFY(frames);
+        QVERIFY(frames->keptBytes() <= keptCanvases * canvasBytes);
+        QRandomGenerator random(47);
+        QList<int> order;
+        for (int i = 0; i < 200; ++i)
+            order << int(random.bounded(frames->frameCount()));
+        for (int n = frames->frameCount() - 1; n >= frames->frameCount() - 30; --n)
+            order << n;
+        for (int n = 60; n < 90; ++n)
+            order << n;
+        for (const int n : qAsConst(order)) {
+            QVERIFY(frames->jumpTo(n));
+            QCOMPARE(frames->current(), n);
+            const QString differs = difference(frames->image(), forward.at(n).image);
+            QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("frame %1 %2").arg(n).arg(differs)));
+            QCOMPARE(frames->delayOf(n), forward.at(n).delay);
+        }
+    }
+
+    void keptCanvasesStayWithinTheLimit_data()
+    {
+        QTest::addColumn<QSize>("canvas");
+        QTest::addColumn<int>("interval");
+        // 600 frames under a limit of 40 canvases of 64 x 48.
+        QTest::newRow("small frames, every 15th kept") << QSize(64, 48) << 15;
+        QTest::newRow("four times larger, every 55th") << QSize(128, 96) << 55;
+        QTest::newRow("larger than the limit, none kept") << QSize(640, 480) << 600;
+    }
+    void keptCanvasesStayWithinTheLimit()
+    {
+        // However long the animation and large its frames, the kept canvases stay within the
+        // limit: larger frames are kept further apart, not in more memory.
+        QFETCH(QSize, canvas);
+        QFETCH(int, interval);
+        const QString name = QStringLiteral("kept %1.gif").arg(canvas.width());
+        GifAnimation animation = mixedGif(600, canvas, 53);
+        // Small frames keep the file small; the canvas is what is kept.
+        for (int n = 1; n < animation.frames.size(); ++n)
+            animation.frames[n].rect = QRect(n % 7, n % 5, 6, 4);
+        QVERIFY(writeGif(path(name), animation));
+        const qint64 limit = 40ll * 64 * 48 * 4;
+        const auto frames = opened(name, limit);
+        QVERIFY(frames);
+        QCOMPARE(frames->keptInterval(), interval);
+        QVERIFY(frames->keptBytes() <= limit);
+        QVERIFY(frames->keptBytes() >= limit - 2 * canvas.width() * canvas.height() * 4
+                || interval == 600);
+        QVERIFY(frames->jumpTo(599));
+        QVERIFY(frames->jumpTo(1));
+        QVERIFY(frames->jumpTo(598));
+    }
+
+    void defaultLimit()
+    {
+        const auto frames = opened("solid.gif", IQComposedFrames::kKeptBytesLimit);
+        QVERIFY(frames);
+        QCOMPARE(IQComposedFrames::kKeptBytesLimit, 128ll * 1024 * 1024);
+        QCOMPARE(frames->keptInterval(), 1);
+    }
+
+    void undecodableFrameEndsTheWalk()
+    {
+        // Frames before it are reached, in any order; a jump past it stops on the frame before.
+        QVERIFY(ImageFixtures::gifWithUndecodableFrame(path("undecodable.gif"), kColors, kDelays,
+                                                       24, 16, 3));
+        const auto frames = opened("undecodable.gif", 0);
+        QVERIFY(frames);
+        QCOMPARE(frames->frameCount(), 5);
+        QCOMPARE(frames->firstUndecodable(), 3);
+        QVERIFY(!frames->jumpTo(4));
+        QCOMPARE(frames->current(), 2);
+        QCOMPARE(QColor(frames->image().pixel(5, 5)), QColor(Qt::blue));
+        QVERIFY(!frames->errorString().isEmpty());
+        QVERIFY(frames->jumpTo(0));
+        QVERIFY(!frames->jumpTo(3));
+        QCOMPARE(frames->current(), 2);
+        QVERIFY(frames->jumpTo(1));
+        QCOMPARE(QColor(frames->image().pixel(5, 5)), QColor(Qt::green));
+        QVERIFY(!frames->jumpTo(-1));
+        QVERIFY(!frames->jumpTo(5));
+        QCOMPARE(frames->current(), 1);
+    }
+
+    void refusesWhatItCannotCompose_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("gif of 65535 x 65535")
+            << "huge.gif" << gifScreen(65535, 65535) + onePixelImage(1, 1) + ";";
+        QTest::newRow("gif without frames") << "empty.gif" << gifScreen(4, 4) + ";";
+        QTest::newRow("gif of garbage") << "garbage.gif"
+                                        << QByteArray("GIF89a") + QByteArray(200, '\x5a');
+        QTest::newRow("text") << "text.webp" << QByteArray("not an image\n");
+    }
+    void refusesWhatItCannotCompose()
+    {
+        // Refused before any canvas is made; the source then plays the file through QMovie.
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QVERIFY(ImageFixtures::writeBytes(path(name), bytes));
+        QVERIFY(!opened(name, IQComposedFrames::kKeptBytesLimit));
+        QStdMovie movie;
+        QVERIFY(movie.open(path(name), formatOf(name)));
+        QVERIFY(!movie.seeksQuickly());
+    }
+
+    void frameClaimingHugeSizeDoesNotDecodeIntoIt()
+    {
+        // A frame that claims 65535 x 65535 on a small screen, with a few bytes of data: it
+        // cannot decode, and nothing of its claimed size is reserved.
+        const QByteArray gif =
+            gifScreen(8, 8) + onePixelImage(1, 1) + onePixelImage(65535, 65535) + ";";
+        QVERIFY(ImageFixtures::writeBytes(path("claims.gif"), gif));
+        const qint64 before = BrvTest::peakMemoryKiB();
+        const auto frames = opened("claims.gif", IQComposedFrames::kKeptBytesLimit);
+        QVERIFY(frames);
+        QCOMPARE(frames->frameCount(), 2);
+        QCOMPARE(frames->firstUndecodable(), 1);
+        QVERIFY(BrvTest::peakMemoryKiB() - before < 64 * 1024);
+    }
+
+    void givesUpWhenAsked()
+    {
+        auto frames = IQComposedFrames::forFormat("gif");
+        int asked = 0;
+        QVERIFY(!frames->open(path("mixed.gif"), [&asked] { return ++asked == 10; }));
+        QCOMPARE(asked, 10);
+    }
+};
+
+QTEST_MAIN(tst_ComposedFrames)
+#include "tst_composedframes.moc"
