@@ -25,7 +25,8 @@ void AnimationFrames::open(std::unique_ptr<QMovieProxy> movie, const FrameCache:
     m_clock.setFrameCount(m_count);
     m_current = 0;
     m_clock.noteDelay(0, first.delay);
-    m_cache.insert(0, first);
+    if (!m_movie->seeksQuickly())
+        m_cache.insert(0, first);
 }
 
 void AnimationFrames::close()
@@ -61,6 +62,24 @@ bool AnimationFrames::fetch(int frame, FrameCache::Frame *fetched, int *reached)
         return true;
     }
 
+    const bool ok = reach(frame);
+    *reached = m_movie->currentFrameNumber();
+    fetched->pixmap = m_movie->currentPixmap();
+    fetched->delay = PlaybackClock::playedDelay(m_movie->nextFrameDelay());
+    // Frames from the cache play with the shortest reading of their delay.
+    if (ok)
+        m_clock.noteDelay(frame, fetched->delay);
+    // A source that reaches any frame quickly keeps what it needs for that itself.
+    if (ok && !fetched->pixmap.isNull() && !m_movie->seeksQuickly())
+        m_cache.insert(frame, *fetched);
+    return ok;
+}
+
+bool AnimationFrames::reach(int frame)
+{
+    if (m_movie->seeksQuickly())
+        return m_movie->jumpToFrame(frame) && m_movie->currentFrameNumber() == frame;
+
     // The readers only step forward: an earlier frame means starting again from the first.
     int current = m_movie->currentFrameNumber();
     if (current > frame || current < 0) {
@@ -68,22 +87,10 @@ bool AnimationFrames::fetch(int frame, FrameCache::Frame *fetched, int *reached)
         current = m_movie->currentFrameNumber();
     }
     // A source that claims to step without moving must not hold the interface for ever.
-    bool ok = true;
     for (int steps = 0; current != frame; ++steps) {
-        if (steps >= m_count || !m_movie->jumpToNextFrame()) {
-            ok = false;
-            break;
-        }
+        if (steps >= m_count || !m_movie->jumpToNextFrame())
+            return false;
         current = m_movie->currentFrameNumber();
     }
-
-    *reached = current;
-    fetched->pixmap = m_movie->currentPixmap();
-    fetched->delay = PlaybackClock::playedDelay(m_movie->nextFrameDelay());
-    // Frames from the cache play with the shortest reading of their delay.
-    if (ok)
-        m_clock.noteDelay(current, fetched->delay);
-    if (ok && !fetched->pixmap.isNull())
-        m_cache.insert(current, *fetched);
-    return ok;
+    return true;
 }

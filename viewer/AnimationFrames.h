@@ -10,8 +10,8 @@
 class QMovieProxy;
 
 // The animation the image view plays: its frame source, the frame on screen, the frames kept
-// for stepping back, and the clock that paces them. It brings the source to any frame; the view
-// shows what it gets.
+// for stepping back from a source that only steps forward, and the clock that paces them. It
+// brings the source to any frame; the view shows what it gets.
 class AnimationFrames
 {
 public:
@@ -42,6 +42,9 @@ public:
     PlaybackClock &clock() { return m_clock; }
 
 private:
+    // Brings the source to frame; false when it stops short of it.
+    bool reach(int frame);
+
     std::unique_ptr<QMovieProxy> m_movie;
     int m_current = 0;
     int m_count = 0;

@@ -84,8 +84,9 @@ public:
     // Installs the per-frame hook and the context it is called with; null and null remove it.
     void setFrameHook(FrameHook hook, void *context);
 
-    // Animation frames already shown are kept, unconverted, up to this many bytes, so that
-    // stepping back does not decode the animation again from its start.
+    // Frames of a source that only steps forward are kept once shown, unconverted, up to this
+    // many bytes, so that stepping back does not decode the animation again from its start; a
+    // source that reaches any frame quickly keeps what it needs itself.
     void setFrameCacheLimit(qint64 bytes);
     qint64 frameCacheLimit() const;
     qint64 frameCacheSize() const;

@@ -1,10 +1,13 @@
 #include <QtTest>
 
+#include <QCryptographicHash>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <memory>
 
+#include "AnimationFixtures.h"
 #include "BrvTest.h"
 #include "ImageFixtures.h"
 #include "ImageViewerV2.h"
@@ -78,6 +81,31 @@ public:
 public slots:
     void count() { ++seen; }
 };
+
+QByteArray digestOf(const QImage &image)
+{
+    return QCryptographicHash::hash(
+        QByteArray::fromRawData(reinterpret_cast<const char *>(image.constBits()),
+                                int(image.sizeInBytes())),
+        QCryptographicHash::Sha1);
+}
+
+// A long animation on a canvas too large for its source to keep the canvas of every frame:
+// a first frame that covers most of it, then small frames of every kind all over it.
+bool writeLongAnimation(const QString &path, int frames, const QSize &canvas)
+{
+    using namespace AnimationFixtures;
+    if (path.endsWith(QLatin1String(".gif"))) {
+        GifAnimation animation = mixedGif(frames, canvas, 59);
+        for (int n = 1; n < frames; ++n)
+            animation.frames[n].rect.setSize(QSize(1 + n % 37, 1 + n % 23));
+        return writeGif(path, animation);
+    }
+    WebpAnimation animation = mixedWebp(frames, canvas, 59);
+    for (int n = 1; n < frames; ++n)
+        animation.frames[n].rect.setSize(QSize(1 + n % 37, 1 + n % 23));
+    return writeWebp(path, animation);
+}
 
 bool fillMagenta(QPixmap *frame, void *context)
 {
@@ -546,6 +574,72 @@ private slots:
         view->prevFrame();
         QCOMPARE(shownColor(view.get()), QColor(Qt::red));
         BrvTest::saveScreenshot(view.get(), QStringLiteral("viewer-animation-") + kind);
+    }
+
+    void seeksAndStepsShowWhatPlayingShows_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("gif") << "gif";
+        QTest::newRow("webp") << "webp";
+    }
+    void seeksAndStepsShowWhatPlayingShows()
+    {
+        // Frames reached by seeks and by steps back and forward, in random order, are pixel
+        // for pixel those that playing forward from the first frame shows, and the view keeps
+        // no frames of its own for a source that reaches any frame itself.
+        QFETCH(QString, kind);
+        constexpr int kFrames = 240;
+        const QString path = m_dir.filePath(QStringLiteral("long.") + kind);
+        QVERIFY(writeLongAnimation(path, kFrames, QSize(640, 480)));
+        auto view = shownView();
+        QVERIFY(view);
+        auto source = std::make_unique<QStdMovie>();
+        QVERIFY(source->open(path, kind.toLatin1()));
+        QVERIFY(source->seeksQuickly());
+        int shown = -1;
+        QByteArray digest;
+        connect(view.get(), &ImageViewerV2::frameChanged, this, [&](int frame, const QImage &image) {
+            shown = frame;
+            digest = digestOf(image);
+        });
+        std::unique_ptr<QMovieProxy> movie = std::move(source);
+        QVERIFY(view->showAnimation(movie));
+        view->stopAnimation();
+        QCOMPARE(view->currentFrameNumber(), 0);
+
+        QVector<QByteArray> played{digest};
+        for (int n = 1; n < kFrames; ++n) {
+            view->nextFrame();
+            QCOMPARE(shown, n);
+            played << digest;
+        }
+        view->nextFrame();
+        QCOMPARE(shown, 0);
+        QCOMPARE(digest, played.at(0));
+
+        QRandomGenerator random(61);
+        QList<int> order;
+        for (int i = 0; i < 120; ++i)
+            order << int(random.bounded(kFrames));
+        for (const int n : qAsConst(order)) {
+            if (n == view->currentFrameNumber())
+                continue;
+            QVERIFY(view->showAnimationFrame(n));
+            QCOMPARE(shown, n);
+            QVERIFY2(digest == played.at(n), qPrintable(QStringLiteral("frame %1").arg(n)));
+        }
+        for (const bool back : {true, false}) {
+            QVERIFY(view->showAnimationFrame(back ? kFrames - 1 : 0) || view->currentFrameNumber() == (back ? kFrames - 1 : 0));
+            for (int step = 0; step < 30; ++step) {
+                if (back)
+                    view->prevFrame();
+                else
+                    view->nextFrame();
+                QCOMPARE(view->currentFrameNumber(), shown);
+                QVERIFY2(digest == played.at(shown), qPrintable(QStringLiteral("frame %1").arg(shown)));
+            }
+        }
+        QCOMPARE(view->frameCacheSize(), 0);
     }
 };
 
