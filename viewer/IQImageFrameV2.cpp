@@ -23,6 +23,41 @@ void enableAction(QAction *action, bool enabled)
         action->setEnabled(enabled);
 }
 
+bool isOpaque(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
+void releaseImage(void *image)
+{
+    delete static_cast<QImage *>(image);
+}
+
+// A pixmap that shows the image from the image's own pixels rather than a copy of them, so that
+// a large still is held once. An opaque image is shown as the 32-bit RGB pixmap Qt would make of
+// it, one with alpha as it is; an image of another format is converted as Qt converts it.
+QPixmap sharingPixmap(const QImage &image)
+{
+    QImage::Format format = image.format();
+    if (format == QImage::Format_ARGB32 && isOpaque(image))
+        format = QImage::Format_RGB32;
+    else if (format != QImage::Format_ARGB32 && format != QImage::Format_RGB32
+             && format != QImage::Format_ARGB32_Premultiplied)
+        return QPixmap::fromImage(image);
+    // Read only, so that nothing drawn on the pixmap reaches the image, and holding the image's
+    // pixels for as long as the pixmap lives.
+    QImage pixels(image.constBits(), image.width(), image.height(), image.bytesPerLine(), format,
+                  releaseImage, new QImage(image));
+    return QPixmap::fromImage(std::move(pixels), Qt::NoFormatConversion);
+}
+
 } // namespace
 
 IQImageFrameV2::IQImageFrameV2(QWidget *parent)
@@ -162,7 +197,7 @@ bool IQImageFrameV2::setImage(const QImage &image)
     storedImage = image;
     bool shown = false;
     if (viewer)
-        shown = viewer->showImage(std::make_unique<QPixmap>(QPixmap::fromImage(image)));
+        shown = viewer->showImage(std::make_unique<QPixmap>(sharingPixmap(image)));
     updateActions();
     return shown;
 }
@@ -171,7 +206,7 @@ void IQImageFrameV2::showPixmap(const QImage &image)
 {
     storedImage = image;
     if (viewer)
-        viewer->setScaledPixmap(std::make_unique<QPixmap>(QPixmap::fromImage(image)));
+        viewer->setScaledPixmap(std::make_unique<QPixmap>(sharingPixmap(image)));
 }
 
 void IQImageFrameV2::clear()

@@ -1,9 +1,12 @@
 #include <QtTest>
 
 #include <QAction>
+#include <QGraphicsPixmapItem>
+#include <QGraphicsScene>
 #include <QHBoxLayout>
 
 #include "BrvTest.h"
+#include "ImageFixtures.h"
 #include "IQImageFrameV2.h"
 #include "ImageViewerV2.h"
 #include "QDoubleSlider.h"
@@ -35,6 +38,16 @@ public:
 
     ViewerWidget *host() const { return findChild<ViewerWidget *>(); }
     ImageViewerV2 *view() const { return findChild<ImageViewerV2 *>(); }
+    // The pixmap the view draws.
+    QPixmap drawn() const
+    {
+        for (QGraphicsItem *item : view()->scene()->items()) {
+            if (auto *pixmapItem = dynamic_cast<QGraphicsPixmapItem *>(item))
+                return pixmapItem->pixmap();
+        }
+        return QPixmap();
+    }
+    QImage grabbed() const { return view()->viewport()->grab().toImage(); }
     QList<bool> enabled() const
     {
         return {actualSize.isEnabled(), fitWindow.isEnabled(), zoomInA.isEnabled(),
@@ -155,6 +168,47 @@ private slots:
         QCOMPARE(viewScales.count(), 0);
         frame.updateActions();
         QCOMPARE(frame.enabled(), (Enabled{false, false, false, false}));
+    }
+
+    void aStillIsHeldOnce_data()
+    {
+        QTest::addColumn<QImage>("image");
+        const QImage photo = ImageFixtures::photoLikeImage(1000, 700);
+        const QImage translucent = ImageFixtures::translucentImage(1000, 700);
+        QTest::newRow("opaque, as the reader gives it")
+            << photo.convertToFormat(QImage::Format_ARGB32);
+        QTest::newRow("with alpha") << translucent;
+        QTest::newRow("32-bit RGB") << photo;
+        QTest::newRow("premultiplied")
+            << translucent.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    void aStillIsHeldOnce()
+    {
+        // The view draws a still from the pixels the frame keeps, not from a copy of them, and
+        // shows what it showed from Qt's own copy: fitted, at actual size and zoomed in.
+        QFETCH(QImage, image);
+        Frame frame;
+        Frame copied;
+        for (Frame *shown : {&frame, &copied}) {
+            shown->show();
+            QVERIFY(QTest::qWaitForWindowExposed(shown));
+        }
+        QVERIFY(frame.setImage(image));
+        copied.view()->showImage(std::make_unique<QPixmap>(QPixmap::fromImage(image)));
+        QCOMPARE(frame.drawn().toImage().constBits(), frame.image().constBits());
+
+        QTRY_COMPARE_WITH_TIMEOUT(frame.grabbed(), copied.grabbed(), BrvTest::kEventTimeoutMs);
+        for (Frame *shown : {&frame, &copied})
+            shown->zoomActual();
+        QCOMPARE(frame.grabbed(), copied.grabbed());
+        for (Frame *shown : {&frame, &copied})
+            shown->host()->slotZoom(2.5);
+        QCOMPARE(frame.grabbed(), copied.grabbed());
+
+        // Other pixels of the same size, put in place, are held once too.
+        const QImage other = image.mirrored();
+        frame.showPixmap(other);
+        QCOMPARE(frame.drawn().toImage().constBits(), other.constBits());
     }
 
     void aSecondViewIsNotMade()
