@@ -12,11 +12,9 @@
 
 namespace {
 
-// What the reader paints for "transparent": no alpha, and white where the canvas has none.
+// What the reader paints for "transparent", and for an index past the end of the colour table:
+// no alpha, and white where the canvas has none.
 constexpr QRgb kTransparent = 0x00ffffff;
-// A table that the file lacks leaves the entry past its end transparent.
-constexpr QRgb kPastGlobalTable = kTransparent;
-constexpr QRgb kPastLocalTable = 0;
 // Screen descriptor: the flags and the background index follow the signature and the size.
 constexpr int kScreenFlags = 10;
 constexpr int kScreenBackground = 11;
@@ -166,7 +164,7 @@ void fillArea(QImage &image, const QRect &area, QRgb value)
     }
 }
 
-QVector<QRgb> colorsOf(const ColorMapObject *map, QRgb pastEnd)
+QVector<QRgb> colorsOf(const ColorMapObject *map)
 {
     QVector<QRgb> colors;
     if (!map)
@@ -174,7 +172,7 @@ QVector<QRgb> colorsOf(const ColorMapObject *map, QRgb pastEnd)
     colors.reserve(map->ColorCount + 1);
     for (int i = 0; i < map->ColorCount; ++i)
         colors.append(qRgb(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue));
-    colors.append(pastEnd);
+    colors.append(kTransparent);
     return colors;
 }
 
@@ -217,7 +215,7 @@ bool IQGifFrames::scan(QIODevice &device)
         globalCount = 2 << (flags & 7);
         if (flags & kGlobalTableFlag) {
             m_background = uchar(m_header.at(kScreenBackground));
-            global = colorsOf(gif->SColorMap, kPastGlobalTable);
+            global = colorsOf(gif->SColorMap);
         }
     }
 
@@ -266,7 +264,7 @@ bool IQGifFrames::scan(QIODevice &device)
         frame.rect = QRect(image.Left, image.Top, image.Width, image.Height);
         frame.interlaced = image.Interlace;
         if (image.ColorMap) {
-            frame.colors = colorsOf(image.ColorMap, kPastLocalTable);
+            frame.colors = colorsOf(image.ColorMap);
             frame.colorCount = image.ColorMap->ColorCount;
         } else {
             frame.colors = global;

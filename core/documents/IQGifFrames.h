@@ -32,8 +32,8 @@ private:
     {
         QRect rect; // as its descriptor gives it, before the canvas cuts it
         bool interlaced = false;
-        // Its colour table and the entry past its end, as the reader looks colours up; empty
-        // when the file has no table for it.
+        // Its colour table and a transparent entry past its end, as the reader looks colours
+        // up; empty when the file has no table for it.
         QVector<QRgb> colors;
         int colorCount = 0;
         int transparent = -1;

@@ -18,6 +18,8 @@ namespace {
 
 const QList<QColor> kColors = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan};
 const QList<int> kDelays = {100, 200, 300, 400, 500};
+// The canvas of the long animations: of 400 GIF and 300 WebP frames.
+const QSize kLongCanvas(48, 36);
 
 QByteArray bytesOf(std::initializer_list<int> values)
 {
@@ -125,6 +127,8 @@ private:
         QTest::newRow("webp, blended, replaced and cleared frames") << "mixed.webp";
         QTest::newRow("webp without alpha") << "opaque.webp";
         QTest::newRow("webp, lossy frames with alpha") << "lossy alpha.webp";
+        QTest::newRow("gif of 400 frames of every kind") << "long.gif";
+        QTest::newRow("webp of 300 frames of every kind") << "long.webp";
     }
 
 private slots:
@@ -136,6 +140,8 @@ private slots:
         QVERIFY(ImageFixtures::animatedWebp(path("solid.webp"), kColors, kDelays, 24, 16));
         QVERIFY(writeGif(path("mixed.gif"), mixedGif(120, QSize(40, 30), 7)));
         QVERIFY(writeWebp(path("mixed.webp"), mixedWebp(60, QSize(40, 30), 7)));
+        QVERIFY(writeGif(path("long.gif"), mixedGif(400, kLongCanvas, 43)));
+        QVERIFY(writeWebp(path("long.webp"), mixedWebp(300, kLongCanvas, 43)));
 
         GifAnimation transparentFirst = mixedGif(40, QSize(30, 20), 11);
         transparentFirst.frames[0].transparent = 2;
@@ -260,14 +266,7 @@ private slots:
         // forward from the start shows there, with the same delay.
         QFETCH(QString, name);
         QFETCH(int, keptCanvases);
-        const QSize canvas(48, 36);
-        if (!QFileInfo::exists(path(name))) {
-            const bool written = name.endsWith(QLatin1String(".gif"))
-                                     ? writeGif(path(name), mixedGif(400, canvas, 43))
-                                     : writeWebp(path(name), mixedWebp(300, canvas, 43));
-            QVERIFY(written);
-        }
-        const qint64 canvasBytes = qint64(canvas.width()) * canvas.height() * 4;
+        const qint64 canvasBytes = qint64(kLongCanvas.width()) * kLongCanvas.height() * 4;
         const auto played = opened(name, 0);
         QVERIFY(played);
         const QList<Played> forward = playedForward(*played);
