@@ -1,7 +1,7 @@
 #pragma once
 
 // Helpers that several benchmarks share: the photos they convert, the load they ran under, the
-// memory they held and the child processes they measure alone.
+// memory they hold and held and the child processes they measure alone.
 #include <QByteArray>
 #include <QColor>
 #include <QFile>
@@ -81,6 +81,17 @@ inline long ownPeakKilobytes()
             return line.mid(6).trimmed().split(' ').value(0).toLong();
     }
     return 0;
+}
+
+// The resident memory of this process now, in MiB, from the kernel's view of it.
+inline double residentMiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0.0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    const double pageBytes = double(sysconf(_SC_PAGESIZE));
+    return fields.size() > 1 ? fields.at(1).toDouble() * pageBytes / (1024.0 * 1024.0) : 0.0;
 }
 
 // What a child process wrote to its standard output, how it ended and what it used.

@@ -1,8 +1,8 @@
 // The picture area of the viewer page, timed as a user meets it:
 //  1. a 100-frame GIF of 40 ms frames played through the viewer host: wall time against the
 //     summed delays;
-//  2. one step back from frame 400 of a 500-frame 640 x 360 GIF, and the memory that three
-//     loops of it add (bounded by the view's cache of shown frames);
+//  2. one step back from frame 400 of a 500-frame 640 x 360 GIF, and the memory that opening
+//     it and three loops of it take (bounded by what the source keeps to reach frames);
 //  3. the redraw of a 24-megapixel photo in a 1920 x 1080 view, fitted and at actual size.
 //
 //   bench_viewer
@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -20,6 +19,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "BenchSupport.h"
 #include "ImageViewerV2.h"
 #include "MovingGif.h"
 #include "documents/QStdMovie.h"
@@ -43,16 +43,6 @@ std::unique_ptr<QMovieProxy> openGif(const QString &path)
     auto movie = std::make_unique<QStdMovie>();
     movie->open(path, "gif");
     return movie;
-}
-
-// Resident memory in MiB, from the kernel's view of this process.
-double residentMiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0.0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toDouble() * 4096.0 / (1024.0 * 1024.0) : 0.0;
 }
 
 // Runs the event loop until frame is shown count times, or timeoutMs pass.
@@ -115,8 +105,8 @@ void benchStepBack(const QString &folder)
     host.resize(1280, 720);
     host.show();
     auto *view = host.findChild<ImageViewerV2 *>();
+    const double before = BenchSupport::residentMiB();
     std::unique_ptr<QMovieProxy> movie = openGif(path);
-    const double before = residentMiB();
     host.showAnimation(movie);
     host.stopPlayback();
 
@@ -132,23 +122,15 @@ void benchStepBack(const QString &folder)
                 "%.2f ms a frame)\n",
                 kStepBackFrom, view->currentFrameNumber(), kLongFrames, kLongWidth, kLongHeight,
                 back, forward / kStepBackFrom);
-    // Without the cache of shown frames a step back decodes again from the first frame.
-    const qint64 limit = view->frameCacheLimit();
-    view->setFrameCacheLimit(0);
-    timer.restart();
-    host.frameStepBack();
-    std::printf("step back: frame %d to %d without the frame cache: %.2f ms\n",
-                kStepBackFrom - 1, view->currentFrameNumber(), timer.nsecsElapsed() / 1e6);
-    view->setFrameCacheLimit(limit);
 
     // Three whole loops, stepping as the player does.
     for (int loop = 0; loop < 3; ++loop) {
         for (int n = 0; n < kLongFrames; ++n)
             view->nextFrame();
-        std::printf("step back: after loop %d: %+.1f MiB resident since the file was opened "
-                    "(frame cache %.1f MiB of its %.1f MiB)\n",
-                    loop + 1, residentMiB() - before, view->frameCacheSize() / 1048576.0,
-                    view->frameCacheLimit() / 1048576.0);
+        std::printf("step back: after loop %d: %+.1f MiB resident since before the file was "
+                    "opened (frame cache %.1f MiB of its %.1f MiB)\n",
+                    loop + 1, BenchSupport::residentMiB() - before,
+                    view->frameCacheSize() / 1048576.0, view->frameCacheLimit() / 1048576.0);
     }
 }
 

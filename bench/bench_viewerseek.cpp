@@ -49,16 +49,6 @@ constexpr int kWaitLimitMs = 100;
 constexpr int kStillSide = 10000;
 constexpr int kSettleMs = 30000;
 
-// Resident memory in MiB, from the kernel's view of this process.
-double residentMiB()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0.0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toDouble() * 4096.0 / (1024.0 * 1024.0) : 0.0;
-}
-
 void settle(int ms)
 {
     QEventLoop loop;
@@ -134,14 +124,14 @@ int benchAnimation(const char *label, const QString &path, int frames)
                      [&shown](int frame, const QImage &) { shown = frame; });
     const int last = frames - 1;
 
-    const double before = residentMiB();
+    const double before = BenchSupport::residentMiB();
     // The reader runs behind the waiting dialog; the page shows the first frame once it is done.
     const double open = timed([&] { page.loadFiles({path}, 0); });
     if (shown != 0) {
         std::printf("%s: the animation was not shown\n", label);
         return 1;
     }
-    const double opened = residentMiB();
+    const double opened = BenchSupport::residentMiB();
     const double seekEnd = timed([&] { emit seekBar->sliderMovedX(last); });
     std::printf("%s: opened in %.1f ms; seek to the last frame right after: %.2f ms (frame %d)\n",
                 label, open, seekEnd, shown);
@@ -151,7 +141,7 @@ int benchAnimation(const char *label, const QString &path, int frames)
     Waits forward;
     for (int n = 1; n < frames; ++n)
         forward.add(timed([&] { next->click(); }));
-    const double once = residentMiB();
+    const double once = BenchSupport::residentMiB();
     Waits backward;
     for (int n = 0; n < kStepsBack; ++n)
         backward.add(timed([&] { back->click(); }));
@@ -169,7 +159,7 @@ int benchAnimation(const char *label, const QString &path, int frames)
     for (int n = 1; n < frames; ++n)
         next->click();
     next->click();
-    const double twice = residentMiB();
+    const double twice = BenchSupport::residentMiB();
     std::printf("%s: resident memory %.1f MiB before opening, %.1f MiB once open, %.1f MiB after "
                 "playing through once, %.1f MiB after twice; peak %.1f MiB\n",
                 label, before, opened, once, twice, BenchSupport::ownPeakKilobytes() / 1024.0);
@@ -193,7 +183,7 @@ int benchStill(const QString &path)
     QCoreApplication::processEvents();
     auto *list = page.findChild<QListWidget *>(QStringLiteral("fileListWidget"));
     settle(200);
-    const double before = residentMiB();
+    const double before = BenchSupport::residentMiB();
     const double open = timed([&] { page.loadFiles({path}, 0); });
     // Until the thumbnail is in and the smooth copy for the fitted view has been made.
     QElapsedTimer waited;
@@ -201,7 +191,7 @@ int benchStill(const QString &path)
     while (list->count() > 0 && list->item(0)->icon().isNull() && waited.elapsed() < kSettleMs)
         settle(50);
     settle(2000);
-    const double after = residentMiB();
+    const double after = BenchSupport::residentMiB();
     const double pixels = double(kStillSide) * kStillSide;
     std::printf("still: %d x %d JPEG opened in %.0f ms; resident memory %.0f MiB before, %.0f MiB "
                 "once shown: %.2f bytes a pixel kept; peak %.0f MiB\n",
