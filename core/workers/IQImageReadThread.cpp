@@ -110,11 +110,12 @@ bool IQImageReadThread::readStaticImage()
     }
 
     m_imageSize = image.size();
-    // Smooth scaling hands back premultiplied pixels: convert again, so that every image
-    // arrives in the one format whatever its width.
-    image = image.convertToFormat(QImage::Format_ARGB32)
-                .scaled(widthRoundedUpTo4(image.width()), image.height(), Qt::IgnoreAspectRatio,
-                        Qt::SmoothTransformation)
+    // In place where the format allows it, as a photo's does, so that a large one is not held
+    // twice meanwhile. Smooth scaling hands back premultiplied pixels: convert again, so that
+    // every image arrives in the one format whatever its width.
+    image.convertTo(QImage::Format_ARGB32);
+    image = image.scaled(widthRoundedUpTo4(image.width()), image.height(), Qt::IgnoreAspectRatio,
+                         Qt::SmoothTransformation)
                 .convertToFormat(QImage::Format_ARGB32);
     QImage converted;
     if (m_apply)
