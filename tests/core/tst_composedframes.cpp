@@ -8,6 +8,7 @@
 
 #include "AnimationFixtures.h"
 #include "BrvTest.h"
+#include "GifStructure.h"
 #include "ImageFixtures.h"
 #include "documents/IQComposedFrames.h"
 #include "documents/QStdMovie.h"
@@ -246,6 +247,44 @@ private slots:
             QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("frame %1 %2").arg(n).arg(differs)));
             QCOMPARE(movie.currentPixmap().toImage(), QPixmap::fromImage(expected).toImage());
             QCOMPARE(movie.nextFrameDelay(), reader.nextImageDelay());
+        }
+    }
+
+    void uncoveredCanvasIsDefined_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRgb>("expected");
+        // Qt's GIF reader fills the screen around such a frame from the frame's table before it
+        // has read it, and its WebP reader leaves the canvas of a file without alpha as memory
+        // gave it.
+        GifAnimation ownTable{QSize(30, 20), 4, 2, {}, 67};
+        ownTable.frames << GifFrame{QRect(5, 5, 10, 10)} << GifFrame{QRect(0, 0, 4, 4)};
+        ownTable.frames[0].localColors = 4;
+        QVERIFY(writeGif(path("own table.gif"), ownTable));
+        const GifStructure::File gif = GifStructure::parseFile(path("own table.gif"));
+        QCOMPARE(gif.frames.value(0).localTable.size(), 4 * 3);
+        const QByteArray background = gif.frames.at(0).localTable.mid(2 * 3, 3);
+        QTest::newRow("gif, first frame with its own table: its background colour")
+            << "own table.gif" << qRgb(uchar(background[0]), uchar(background[1]), uchar(background[2]));
+
+        WebpAnimation opaque{QSize(40, 30), {}, 71};
+        opaque.frames << WebpFrame{QRect(10, 10, 20, 10), false} << WebpFrame{QRect(0, 0, 4, 4), false};
+        QVERIFY(writeWebp(path("opaque partial.webp"), opaque));
+        QTest::newRow("webp without alpha, first frame short of the canvas: clear")
+            << "opaque partial.webp" << qRgba(0, 0, 0, 0);
+    }
+    void uncoveredCanvasIsDefined()
+    {
+        // What a first frame leaves of the canvas shows the same on every run.
+        QFETCH(QString, name);
+        QFETCH(QRgb, expected);
+        QStdMovie movie;
+        QVERIFY(movie.open(path(name), formatOf(name)));
+        for (int frame = 0; frame < 2; ++frame) {
+            QVERIFY(movie.jumpToFrame(frame));
+            const QImage shown = movie.currentImage().convertToFormat(QImage::Format_ARGB32);
+            QCOMPARE(shown.pixel(shown.width() - 2, shown.height() - 2), expected);
+            QCOMPARE(shown.pixel(4, 4), expected);
         }
     }
 
