@@ -3,7 +3,7 @@
 //  1. a 1,000-frame 640 x 360 GIF whose frames all change, opened on the page: the time to open
 //     it, a seek to its last frame right after, 300 steps back from the end after playing it
 //     through once, and the seek bar dragged from the end to the start 20 frames a move; the
-//     memory the page holds after playing it through once and twice;
+//     memory the page holds after playing it through once, twice and three times;
 //  2. the same for a 600-frame 640 x 360 animated WebP;
 //  3. a 100-megapixel JPEG shown on the page: the resident memory it adds, in bytes a pixel.
 //
@@ -156,13 +156,18 @@ int benchAnimation(const char *label, const QString &path, int frames)
     std::printf("%s: seek bar dragged from the end to the start, %d frames a move: %s\n", label,
                 kDragStep, qPrintable(drag.summary()));
 
-    for (int n = 1; n < frames; ++n)
-        next->click();
-    next->click();
-    const double twice = BenchSupport::residentMiB();
+    const auto playThrough = [&] {
+        for (int n = 0; n < frames; ++n)
+            next->click();
+        return BenchSupport::residentMiB();
+    };
+    const double twice = playThrough();
+    const double thrice = playThrough();
     std::printf("%s: resident memory %.1f MiB before opening, %.1f MiB once open, %.1f MiB after "
-                "playing through once, %.1f MiB after twice; peak %.1f MiB\n",
-                label, before, opened, once, twice, BenchSupport::ownPeakKilobytes() / 1024.0);
+                "playing through once, %.1f MiB after twice, %.1f MiB after three times; peak "
+                "%.1f MiB\n",
+                label, before, opened, once, twice, thrice,
+                BenchSupport::ownPeakKilobytes() / 1024.0);
     page.clearFileList();
     return 0;
 }

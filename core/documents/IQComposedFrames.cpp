@@ -65,6 +65,8 @@ public:
     }
 
     // Frame's pixels, decoded; frames must be taken in order. False when it cannot be decoded.
+    // decoded may come with the pixels of a frame drawn before, whose memory the frame may take
+    // when this thread decodes it.
     bool take(int frame, QImage *decoded)
     {
         post(frame + m_window);
@@ -72,6 +74,7 @@ public:
         Job &job = m_jobs.front();
         if (job.state == Job::Waiting) {
             job.state = Job::Decoding;
+            job.decoded = std::move(*decoded);
             lock.unlock();
             run(job);
             lock.lock();
@@ -113,7 +116,7 @@ private:
 
     void run(Job &job)
     {
-        QImage decoded;
+        QImage decoded = std::move(job.decoded);
         const bool ok = m_frames.decode(job.frame, job.piece, &decoded);
         const std::lock_guard<std::mutex> lock(m_mutex);
         job.ok = ok;
@@ -304,8 +307,10 @@ int IQComposedFrames::walk(Canvas &canvas, int first, int last, bool disposeFirs
 {
     DecodeAhead ahead(*this, first, last);
     int drawn = first - 1;
+    // The pixels of the frame drawn last lend their memory to the next one decoded here, so
+    // that playing forward takes no fresh memory for them.
+    QImage decoded = std::move(m_decoded);
     for (int frame = first; frame <= last; ++frame) {
-        QImage decoded;
         // Decoded before anything is undone, so that a frame that cannot be decoded leaves the
         // one before it drawn.
         if (!ahead.take(frame, &decoded))
@@ -320,5 +325,6 @@ int IQComposedFrames::walk(Canvas &canvas, int first, int last, bool disposeFirs
         draw(frame, decoded, canvas);
         drawn = frame;
     }
+    m_decoded = std::move(decoded);
     return drawn;
 }

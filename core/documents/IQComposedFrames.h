@@ -81,7 +81,8 @@ protected:
     // The canvas before the first frame is drawn.
     virtual QImage blankCanvas() const = 0;
     // Decodes frame from its piece of the file into decoded; false when it cannot be decoded.
-    // Runs on any thread, several frames at once.
+    // decoded may hold the pixels of another frame, whose memory it may reuse. Runs on any
+    // thread, several frames at once.
     virtual bool decode(int frame, const QByteArray &piece, QImage *decoded) const = 0;
     // Draws decoded, frame's pixels, on the canvas.
     virtual void draw(int frame, const QImage &decoded, Canvas &canvas) const = 0;
@@ -125,5 +126,7 @@ private:
     int m_interval = 1;
     Canvas m_canvas;
     int m_current = -1;
+    // The pixels of the frame drawn last, as decoded.
+    QImage m_decoded;
     QString m_error;
 };

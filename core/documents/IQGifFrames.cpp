@@ -331,7 +331,10 @@ bool IQGifFrames::decode(int frameNumber, const QByteArray &piece, QImage *decod
     const QRect shown = frame.rect & QRect(QPoint(0, 0), canvasSize());
     QImage indices;
     if (!shown.isEmpty()) {
-        indices = QImage(shown.size(), QImage::Format_Grayscale8);
+        indices = std::move(*decoded);
+        if (indices.size() != shown.size() || indices.format() != QImage::Format_Grayscale8
+            || !indices.isDetached())
+            indices = QImage(shown.size(), QImage::Format_Grayscale8);
         if (indices.isNull())
             return false;
         indices.fill(uint(std::max(frame.transparent, 0)));

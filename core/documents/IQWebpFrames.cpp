@@ -74,7 +74,10 @@ bool IQWebpFrames::decode(int frameNumber, const QByteArray &piece, QImage *deco
     if (piece.isEmpty()
         || WebPGetFeatures(data, size_t(piece.size()), &features) != VP8_STATUS_OK)
         return false;
-    QImage image(frame.rect.size(), m_hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const QImage::Format format = m_hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    QImage image = std::move(*decoded);
+    if (image.size() != frame.rect.size() || image.format() != format || !image.isDetached())
+        image = QImage(frame.rect.size(), format);
     if (image.isNull()
         || !WebPDecodeBGRAInto(data, size_t(piece.size()), image.bits(), size_t(image.sizeInBytes()),
                                image.bytesPerLine()))
