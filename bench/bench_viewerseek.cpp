@@ -1,53 +1,69 @@
 // Reaching frames of long animations on the viewer page, and what a big still keeps, as a user
-// meets them:
-//  1. a 1,000-frame 640 x 360 GIF whose frames all change, opened on the page: the time to open
-//     it, a seek to its last frame right after, 300 steps back from the end after playing it
-//     through once, and the seek bar dragged from the end to the start 20 frames a move; the
-//     memory the page holds after playing it through once, twice and three times;
-//  2. the same for a 600-frame 640 x 360 animated WebP;
-//  3. a 100-megapixel JPEG shown on the page: the resident memory it adds, in bytes a pixel.
+// meets them. Each animation is opened on the page as a double-click opens it:
+//  - the time from the double-click to its first frame on screen, and the longest the event
+//    loop stood still from then until the whole file was read;
+//  - a seek to its last frame right after the first frame showed, and when it landed;
+//  - once read: seeks to frames picked at random, steps back, the seek bar dragged from the
+//    end to the start, and the memory the page holds after playing and seeking.
+// The animations: 640 x 360 GIF of 1,000 frames and WebP of 600 whose frames all change; 1920 x
+// 1080 GIFs of 1,000 and 3,000 frames from the program's own writer (a moving picture on a still
+// photo); 3,000 frames of 1920 x 1080 as a screen recorder writes them (only the changed
+// rectangle); a 1280 x 720 video-like GIF of 1,000 frames (every pixel changes); a 1920 x 1080
+// WebP of 600 frames; 200 one-colour frames of 2048 x 2048 in a WebP of a few KB; and 100,000
+// frames of 1 x 1 as a GIF and as a WebP. Last, a 100-megapixel JPEG shown on the page: the
+// resident memory it adds, in bytes a pixel.
 //
 // Every seek, step and move runs on the interface thread: its time is how long the window waits.
-// Each of the three runs in a process of its own, so that what one leaves in the heap does not
-// hide what the next one takes.
+// Each row runs in a process of its own, so that what one leaves in the heap does not hide what
+// the next one takes.
 //
-//   bench_viewerseek
+//   bench_viewerseek [folder [row...]]
+//
+// The files are written into folder, and taken from there when a run before wrote them; without
+// one, into a temporary folder. Rows named after it run alone; the row "write" only writes the
+// files.
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
+
+#include <gif_lib.h>
 
 #include "BenchSupport.h"
 #include "IQEditingFrame.h"
 #include "MovingGif.h"
 #include "VideoSlider.h"
 #include "ViewerWidget.h"
+#include "writers/IQGifWriter.h"
 #include "writers/IQWebpSavingHelper.h"
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 360;
-constexpr int kGifFrames = 1000;
-constexpr int kWebpFrames = 600;
 constexpr int kDelayMs = 40;
-constexpr int kStepsBack = 300;
-constexpr int kDragStep = 20;
+constexpr int kStepsBack = 100;
+constexpr int kRandomSeeks = 100;
 constexpr int kWaitLimitMs = 100;
 constexpr int kStillSide = 10000;
 constexpr int kSettleMs = 30000;
+// How long a seek past what has been read may take to land before the row gives up.
+constexpr int kLandLimitMs = 300000;
 
 void settle(int ms)
 {
@@ -56,17 +72,173 @@ void settle(int ms)
     loop.exec();
 }
 
-bool writeWebp(const QString &path)
+// The animations, by the row that plays them.
+struct Animation
+{
+    const char *row;
+    const char *file;
+    int frames;
+    // Writes the file; false when it could not.
+    std::function<bool(const QString &path)> write;
+};
+
+bool writeWebpFrames(const QString &path, int width, int height, int frames,
+                     const std::function<QImage(int)> &frame, int lossless)
 {
     IQWebpSavingHelper helper;
-    if (!helper.begin(kWidth, kHeight, path))
+    if (!helper.begin(width, height, path))
         return false;
-    for (int n = 0; n < kWebpFrames; ++n) {
-        QImage frame = MovingGif::frame(kWidth, kHeight, n).convertToFormat(QImage::Format_ARGB32);
-        if (!helper.addFrame(frame, kDelayMs, 0, 75))
+    for (int n = 0; n < frames; ++n) {
+        QImage image = frame(n).convertToFormat(QImage::Format_ARGB32);
+        if (!helper.addFrame(image, kDelayMs, lossless, 75))
             return false;
     }
     return helper.end();
+}
+
+// A moving picture on a still photo: a 480 x 270 window whose pattern changes every frame
+// crosses the picture, as a clip of a sprite over a backdrop.
+QImage movingOnPhoto(const QImage &photo, int n)
+{
+    QImage image = photo.copy();
+    QPainter painter(&image);
+    const QImage sprite = MovingGif::frame(480, 270, n);
+    const int x = (n * 13) % (photo.width() - sprite.width());
+    const int y = (n * 7) % (photo.height() - sprite.height());
+    painter.drawImage(x, y, sprite);
+    painter.end();
+    return image.convertToFormat(QImage::Format_RGBA8888);
+}
+
+bool writeWriterGif(const QString &path, int frames)
+{
+    const QImage photo = BenchSupport::photo(1920, 1080, 60, 100, 300, 11);
+    IQGifWriter writer;
+    if (!writer.begin(QFile::encodeName(path).constData(), photo.width(), photo.height(),
+                      kDelayMs / 10))
+        return false;
+    for (int n = 0; n < frames; ++n) {
+        const QImage image = movingOnPhoto(photo, n);
+        if (!writer.writeFrame(image.constBits(), image.width(), image.height(), kDelayMs / 10,
+                               8, false))
+            return false;
+    }
+    return writer.end();
+}
+
+// As a screen recorder writes a desktop: one palette for the file, a first frame of the whole
+// screen, then only the rectangle that changed: a line of text typed, a cursor that moves.
+bool writeScreenGif(const QString &path, int frames)
+{
+    constexpr int kWidth = 1920;
+    constexpr int kHeight = 1080;
+    int error = 0;
+    GifFileType *gif = EGifOpenFileName(QFile::encodeName(path).constData(), false, &error);
+    if (!gif)
+        return false;
+    GifColorType colors[256];
+    for (int i = 0; i < 256; ++i)
+        colors[i] = GifColorType{GifByteType(i * 37), GifByteType(i * 11), GifByteType(255 - i)};
+    ColorMapObject *map = GifMakeMapObject(256, colors);
+    EGifSetGifVersion(gif, true);
+    bool ok = EGifPutScreenDesc(gif, kWidth, kHeight, 8, 0, map) == GIF_OK;
+    const unsigned char loop[] = {1, 0, 0};
+    ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK
+         && EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0") == GIF_OK
+         && EGifPutExtensionBlock(gif, 3, loop) == GIF_OK
+         && EGifPutExtensionTrailer(gif) == GIF_OK;
+    std::vector<GifByteType> line(kWidth);
+    for (int n = 0; n < frames && ok; ++n) {
+        GraphicsControlBlock control{DISPOSE_DO_NOT, false, kDelayMs / 10, NO_TRANSPARENT_COLOR};
+        GifByteType extension[4];
+        EGifGCBToExtension(&control, extension);
+        ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_OK;
+        // Frame 0 is the desktop: windows of flat colour with lines of text in them.
+        QRect rect(0, 0, kWidth, kHeight);
+        if (n > 0) {
+            // Text typed on a line that wraps down the page; the cursor every third frame.
+            rect = n % 3 == 0 ? QRect((n * 17) % (kWidth - 16), (n * 5) % (kHeight - 24), 16, 24)
+                              : QRect(200 + (n * 9) % 1400, 120 + (n / 160) * 20 % 800, 9, 16);
+        }
+        ok = ok && EGifPutImageDesc(gif, rect.x(), rect.y(), rect.width(), rect.height(), false,
+                                    nullptr) == GIF_OK;
+        for (int y = 0; y < rect.height() && ok; ++y) {
+            for (int x = 0; x < rect.width(); ++x) {
+                const int sx = rect.x() + x;
+                const int sy = rect.y() + y;
+                int index = (sx / 480 + sy / 270 * 4) * 9 % 200;
+                if (n == 0 ? (sy % 20 < 12 && (sx * 7 + sy) % 11 < 5)
+                           : ((x * 3 + y * 5 + n) % 7 < 3))
+                    index = 200 + (n + x) % 50;
+                line[size_t(x)] = GifByteType(index);
+            }
+            ok = EGifPutLine(gif, line.data(), rect.width()) == GIF_OK;
+        }
+    }
+    GifFreeMapObject(map);
+    return EGifCloseFile(gif, &error) == GIF_OK && ok;
+}
+
+// Frame n of n colours: 1 x 1 pixels that alternate, so that no frame is the one before.
+QImage tinyFrame(int n)
+{
+    QImage image(1, 1, QImage::Format_RGBA8888);
+    image.fill(n % 2 ? Qt::red : Qt::blue);
+    return image;
+}
+
+bool writeTinyGif(const QString &path, int frames)
+{
+    IQGifWriter writer;
+    if (!writer.begin(QFile::encodeName(path).constData(), 1, 1, kDelayMs / 10))
+        return false;
+    for (int n = 0; n < frames; ++n) {
+        const QImage image = tinyFrame(n);
+        if (!writer.writeFrame(image.constBits(), 1, 1, kDelayMs / 10, 8, false))
+            return false;
+    }
+    return writer.end();
+}
+
+QImage flatFrame(int n)
+{
+    QImage image(2048, 2048, QImage::Format_ARGB32);
+    image.fill(QColor::fromHsv(n * 7 % 360, 200, 220));
+    return image;
+}
+
+const std::vector<Animation> &animations()
+{
+    static const std::vector<Animation> list = {
+        {"gif", "long.gif", 1000,
+         [](const QString &path) { return MovingGif::write(path, 1000, 640, 360, kDelayMs); }},
+        {"webp", "long.webp", 600,
+         [](const QString &path) {
+             return writeWebpFrames(path, 640, 360, 600,
+                                    [](int n) { return MovingGif::frame(640, 360, n); }, 0);
+         }},
+        {"gif-1080-1000", "hd1000.gif", 1000,
+         [](const QString &path) { return writeWriterGif(path, 1000); }},
+        {"gif-1080-3000", "hd3000.gif", 3000,
+         [](const QString &path) { return writeWriterGif(path, 3000); }},
+        {"screen-1080-3000", "screen3000.gif", 3000,
+         [](const QString &path) { return writeScreenGif(path, 3000); }},
+        {"video-720-1000", "video720.gif", 1000,
+         [](const QString &path) { return MovingGif::write(path, 1000, 1280, 720, kDelayMs); }},
+        {"webp-1080-600", "hd600.webp", 600,
+         [](const QString &path) {
+             const QImage photo = BenchSupport::photo(1920, 1080, 60, 100, 300, 11);
+             return writeWebpFrames(path, 1920, 1080, 600,
+                                    [&photo](int n) { return movingOnPhoto(photo, n); }, 0);
+         }},
+        {"webp-flat-2048-200", "flat2048.webp", 200,
+         [](const QString &path) { return writeWebpFrames(path, 2048, 2048, 200, flatFrame, 1); }},
+        {"gif-tiny-100000", "tiny100000.gif", 100000,
+         [](const QString &path) { return writeTinyGif(path, 100000); }},
+        {"webp-tiny-100000", "tiny100000.webp", 100000,
+         [](const QString &path) { return writeWebpFrames(path, 1, 1, 100000, tinyFrame, 1); }},
+    };
+    return list;
 }
 
 // Times of single waits, in ms.
@@ -109,8 +281,44 @@ double timed(Action action)
     return timer.nsecsElapsed() / 1e6;
 }
 
-int benchAnimation(const char *label, const QString &path, int frames)
+// The longest the event loop went without running a timer due every 2 ms, while it runs.
+class LoopWatch : public QObject
 {
+public:
+    LoopWatch()
+    {
+        m_timer.setInterval(2);
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { tick(); });
+    }
+    void start()
+    {
+        m_longest = 0;
+        m_since.start();
+        m_timer.start();
+    }
+    // Counts the stand-still still going on, too.
+    double longest()
+    {
+        tick();
+        return m_longest;
+    }
+
+private:
+    void tick()
+    {
+        m_longest = std::max(m_longest, m_since.nsecsElapsed() / 1e6);
+        m_since.restart();
+    }
+
+    QTimer m_timer;
+    QElapsedTimer m_since;
+    double m_longest = 0;
+};
+
+int benchAnimation(const Animation &animation, const QString &path)
+{
+    const char *label = animation.row;
     IQEditingFrame page;
     page.resize(1280, 800);
     page.show();
@@ -120,53 +328,90 @@ int benchAnimation(const char *label, const QString &path, int frames)
     auto *back = page.findChild<QPushButton *>(QStringLiteral("prevFrameButton"));
     auto *next = page.findChild<QPushButton *>(QStringLiteral("nextFrameButton"));
     int shown = -1;
+    QElapsedTimer clock;
+    double firstShownMs = -1;
     QObject::connect(host, &ViewerWidget::frameChanged, &page,
-                     [&shown](int frame, const QImage &) { shown = frame; });
-    const int last = frames - 1;
+                     [&](int frame, const QImage &) {
+                         shown = frame;
+                         if (firstShownMs < 0)
+                             firstShownMs = clock.nsecsElapsed() / 1e6;
+                     });
+    const int last = animation.frames - 1;
+    settle(200);
 
     const double before = BenchSupport::residentMiB();
-    // The reader runs behind the waiting dialog; the page shows the first frame once it is done.
-    const double open = timed([&] { page.loadFiles({path}, 0); });
+    LoopWatch watch;
+    watch.start();
+    clock.start();
+    // As a double-click: the page reads the file behind its waiting dialog.
+    page.loadFiles({path}, 0);
+    if (shown != 0) {
+        // The first frame may still be on its way.
+        while (shown < 0 && clock.elapsed() < kLandLimitMs)
+            settle(1);
+    }
     if (shown != 0) {
         std::printf("%s: the animation was not shown\n", label);
         return 1;
     }
-    const double opened = BenchSupport::residentMiB();
+    const double askedAt = clock.nsecsElapsed() / 1e6;
     const double seekEnd = timed([&] { emit seekBar->sliderMovedX(last); });
-    std::printf("%s: opened in %.1f ms; seek to the last frame right after: %.2f ms (frame %d)\n",
-                label, open, seekEnd, shown);
+    while (shown != last && clock.elapsed() < kLandLimitMs)
+        settle(1);
+    const double landedAt = clock.nsecsElapsed() / 1e6;
+    // Until the reading behind has surely ended: seeks to frames not read yet may wait.
+    settle(300);
+    const double stood = watch.longest();
+    const double opened = BenchSupport::residentMiB();
+    std::printf("%s: first frame on screen %.1f ms after the double-click; a seek to the last "
+                "frame then took %.2f ms on the interface thread and landed %.0f ms after it was "
+                "asked (frame %d); the event loop stood still at most %.1f ms meanwhile\n",
+                label, firstShownMs, seekEnd, landedAt - askedAt, shown, stood);
+
+    QRandomGenerator random(47);
+    Waits seeks;
+    for (int n = 0; n < kRandomSeeks; ++n) {
+        const int frame = int(random.bounded(animation.frames));
+        seeks.add(timed([&] { emit seekBar->sliderMovedX(frame); }));
+        if (shown != frame) {
+            std::printf("%s: a seek to frame %d showed frame %d\n", label, frame, shown);
+            return 1;
+        }
+    }
+    std::printf("%s: %d seeks to frames at random: %s\n", label, kRandomSeeks,
+                qPrintable(seeks.summary()));
 
     // Played through once from the first frame, as the player steps.
     emit seekBar->sliderMovedX(0);
     Waits forward;
-    for (int n = 1; n < frames; ++n)
+    for (int n = 1; n < animation.frames; ++n)
         forward.add(timed([&] { next->click(); }));
     const double once = BenchSupport::residentMiB();
     Waits backward;
-    for (int n = 0; n < kStepsBack; ++n)
+    const int stepsBack = std::min(kStepsBack, last);
+    for (int n = 0; n < stepsBack; ++n)
         backward.add(timed([&] { back->click(); }));
     std::printf("%s: playing through once, steps: %s\n", label, qPrintable(forward.summary()));
-    std::printf("%s: %d steps back from the end: %s (now on frame %d)\n", label, kStepsBack,
+    std::printf("%s: %d steps back from the end: %s (now on frame %d)\n", label, stepsBack,
                 qPrintable(backward.summary()), shown);
 
     Waits drag;
-    for (int frame = last; frame >= 0; frame -= kDragStep)
+    const int dragStep = std::max(1, animation.frames / 50);
+    for (int frame = last; frame >= 0; frame -= dragStep)
         drag.add(timed([&] { emit seekBar->sliderMovedX(frame); }));
     drag.add(timed([&] { emit seekBar->sliderMovedX(0); }));
     std::printf("%s: seek bar dragged from the end to the start, %d frames a move: %s\n", label,
-                kDragStep, qPrintable(drag.summary()));
+                dragStep, qPrintable(drag.summary()));
 
-    const auto playThrough = [&] {
-        for (int n = 0; n < frames; ++n)
-            next->click();
-        return BenchSupport::residentMiB();
-    };
-    const double twice = playThrough();
-    const double thrice = playThrough();
-    std::printf("%s: resident memory %.1f MiB before opening, %.1f MiB once open, %.1f MiB after "
-                "playing through once, %.1f MiB after twice, %.1f MiB after three times; peak "
-                "%.1f MiB\n",
-                label, before, opened, once, twice, thrice,
+    const double played = BenchSupport::residentMiB();
+    for (int n = 0; n < animation.frames; ++n)
+        next->click();
+    const double twice = BenchSupport::residentMiB();
+    std::printf("%s: resident memory %.1f MiB before opening, %.1f MiB once read, %.1f MiB after "
+                "playing through once, %.1f MiB after seeking, %.1f MiB after playing again: at "
+                "most %.1f MiB more than before; peak %.1f MiB\n",
+                label, before, opened, once, played, twice,
+                std::max({opened, once, played, twice}) - before,
                 BenchSupport::ownPeakKilobytes() / 1024.0);
     page.clearFileList();
     return 0;
@@ -217,6 +462,25 @@ void runRow(const char *program, const char *row, const QString &path)
         std::printf("%s: the run failed\n", row);
 }
 
+// The file at path, written unless a run before wrote it; false when it could not be.
+bool ensure(const QString &path, const std::function<bool(const QString &)> &write)
+{
+    if (QFileInfo(path).size() > 0)
+        return true;
+    const QString partial = path + QStringLiteral(".part");
+    QFile::remove(partial);
+    QElapsedTimer timer;
+    timer.start();
+    if (!write(partial) || !QFile::rename(partial, path)) {
+        QFile::remove(partial);
+        return false;
+    }
+    std::printf("wrote %s (%.1f MB) in %.1f s\n", qPrintable(QFileInfo(path).fileName()),
+                QFileInfo(path).size() / 1e6, timer.elapsed() / 1000.0);
+    std::fflush(stdout);
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -224,36 +488,52 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc == 3) {
+    if (argc == 3 && !QFileInfo(QFile::decodeName(argv[1])).isDir()) {
         const QString path = QFile::decodeName(argv[2]);
         const QByteArray row = argv[1];
         if (row == "still")
             return benchStill(path);
-        if (row == "gif")
-            return benchAnimation("gif", path, kGifFrames);
-        if (row == "webp")
-            return benchAnimation("webp", path, kWebpFrames);
+        for (const Animation &animation : animations()) {
+            if (row == animation.row)
+                return benchAnimation(animation, path);
+        }
         return 1;
     }
 
-    QTemporaryDir folder;
-    if (!folder.isValid()) {
-        std::printf("no temporary folder\n");
+    QTemporaryDir temporary;
+    const QString folder = argc >= 2 ? QFile::decodeName(argv[1]) : temporary.path();
+    if (!QDir().mkpath(folder)) {
+        std::printf("no folder for the files\n");
         return 1;
     }
-    const QString still = folder.filePath(QStringLiteral("still.jpg"));
-    const QString gif = folder.filePath(QStringLiteral("long.gif"));
-    const QString webp = folder.filePath(QStringLiteral("long.webp"));
-    if (!writeStill(still) || !MovingGif::write(gif, kGifFrames, kWidth, kHeight, kDelayMs)
-        || !writeWebp(webp)) {
-        std::printf("could not write the files\n");
-        return 1;
-    }
-    std::printf("load average at the start: %s\n", qPrintable(BenchSupport::loadAverage()));
+    QStringList rows;
+    for (int i = 2; i < argc; ++i)
+        rows << QString::fromLocal8Bit(argv[i]);
+    const auto wanted = [&rows](const char *row) {
+        return rows.isEmpty() || rows == QStringList{QStringLiteral("write")}
+               || rows.contains(QLatin1String(row));
+    };
+
     const QByteArray program = QCoreApplication::applicationFilePath().toLocal8Bit();
-    runRow(program.constData(), "still", still);
-    runRow(program.constData(), "gif", gif);
-    runRow(program.constData(), "webp", webp);
+    std::printf("load average at the start: %s\n", qPrintable(BenchSupport::loadAverage()));
+    if (wanted("still")) {
+        const QString still = QDir(folder).filePath(QStringLiteral("still.jpg"));
+        if (!ensure(still, writeStill))
+            std::printf("still: could not write the file\n");
+        else if (!rows.contains(QStringLiteral("write")))
+            runRow(program.constData(), "still", still);
+    }
+    for (const Animation &animation : animations()) {
+        if (!wanted(animation.row))
+            continue;
+        const QString path = QDir(folder).filePath(QString::fromLatin1(animation.file));
+        if (!ensure(path, animation.write)) {
+            std::printf("%s: could not write the file\n", animation.row);
+            continue;
+        }
+        if (!rows.contains(QStringLiteral("write")))
+            runRow(program.constData(), animation.row, path);
+    }
     std::printf("load average at the end: %s\n", qPrintable(BenchSupport::loadAverage()));
     return 0;
 }
