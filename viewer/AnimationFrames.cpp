@@ -31,11 +31,34 @@ void AnimationFrames::open(std::unique_ptr<QMovieProxy> movie, const FrameCache:
 
 void AnimationFrames::close()
 {
+    // The source's reading ends with it: nothing it tells reaches the view after this.
+    if (m_movie)
+        m_movie->setReadingMoved(nullptr);
     m_movie.reset();
     m_current = 0;
     m_count = 0;
     m_clock.setFrameCount(0);
     m_cache.clear();
+}
+
+bool AnimationFrames::updateCount()
+{
+    const int count = m_movie ? m_movie->frameCount() : 0;
+    if (!m_movie || count == m_count || count < 1)
+        return false;
+    m_count = count;
+    return true;
+}
+
+bool AnimationFrames::reaches(int frame) const
+{
+    return m_movie && (m_cache.find(frame) || m_movie->reaches(frame));
+}
+
+void AnimationFrames::setReadingMoved(std::function<void()> moved)
+{
+    if (m_movie)
+        m_movie->setReadingMoved(std::move(moved));
 }
 
 QString AnimationFrames::lastErrorString() const

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 
 #include "FrameCache.h"
@@ -27,6 +29,13 @@ public:
 
     bool isOpen() const { return m_movie != nullptr; }
     int count() const { return m_count; }
+    // Takes the source's frame count again, which reading it behind may have lowered; true
+    // when it changed.
+    bool updateCount();
+    // Whether fetch brings frame at once; one the source reads behind is there later.
+    bool reaches(int frame) const;
+    // Told, on the source's reading thread, whenever its reading behind moves on.
+    void setReadingMoved(std::function<void()> moved);
     int current() const { return m_current; }
     void setCurrent(int frame) { m_current = frame; }
     QString lastErrorString() const;

@@ -809,6 +809,7 @@ void ImageViewerV2::reset()
     m_pixmap.reset();
     stopAnimation();
     m_animation.close();
+    m_pendingFrame = -1;
     centerOn(sceneRect().center());
     viewport()->update();
 }
@@ -829,6 +830,10 @@ bool ImageViewerV2::showAnimation(std::unique_ptr<QMovieProxy> &movie)
 
     reset();
     m_animation.open(std::move(movie), first);
+    // Told on the source's reading thread; heard here, on the view's.
+    m_animation.setReadingMoved([this] {
+        QMetaObject::invokeMethod(this, [this] { onReadingMoved(); }, Qt::QueuedConnection);
+    });
     m_item->setTransformationMode(m_smoothAnimatedImages ? Qt::SmoothTransformation
                                                          : Qt::FastTransformation);
     presentFrame(first.pixmap, false);
@@ -845,6 +850,8 @@ void ImageViewerV2::startAnimation()
     if (!m_animation.isOpen() || m_animation.count() < 2)
         return;
     stopAnimation();
+    // Playing goes on from the frame on screen, not from one still on its way.
+    m_pendingFrame = -1;
     emit animationPaused(false);
     const int delay = m_animation.delayOf(m_animation.current());
     m_animationTimer->start(m_animation.clock().start(delay));
@@ -883,8 +890,16 @@ bool ImageViewerV2::showAnimationFrame(int frame)
 {
     if (frame < 0 || !m_animation.isOpen() || frame >= m_animation.count())
         return false;
-    if (frame == m_animation.current())
+    if (frame == m_animation.current()) {
+        m_pendingFrame = -1;
         return true;
+    }
+    // A frame the source has not read yet is shown once it has; the window does not wait.
+    if (!m_animation.reaches(frame)) {
+        m_pendingFrame = frame;
+        return true;
+    }
+    m_pendingFrame = -1;
     FrameCache::Frame fetched;
     int reached = m_animation.current();
     if (!m_animation.fetch(frame, &fetched, &reached)) {
@@ -924,6 +939,19 @@ void ImageViewerV2::onAnimationTimer()
     if (!m_animation.isOpen() || m_animationTimer->isActive())
         return;
     m_animationTimer->start(m_animation.clock().next(fetched.delay));
+}
+
+void ImageViewerV2::onReadingMoved()
+{
+    if (!m_animation.isOpen())
+        return;
+    if (m_animation.updateCount()) {
+        if (m_pendingFrame >= m_animation.count())
+            m_pendingFrame = m_animation.count() - 1;
+        emit durationChanged(m_animation.delayOf(0), m_animation.count());
+    }
+    if (m_pendingFrame >= 0 && m_animation.reaches(m_pendingFrame))
+        showAnimationFrame(m_pendingFrame);
 }
 
 void ImageViewerV2::presentFrame(QPixmap frame, bool refit)

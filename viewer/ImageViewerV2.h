@@ -190,6 +190,9 @@ private:
 
     // Playback.
     void presentFrame(QPixmap frame, bool refit);
+    // The source has read more of its file behind: a seek that waited for it lands, and a
+    // count lowered by a frame that cannot be decoded is told.
+    void onReadingMoved();
 
     std::unique_ptr<QGraphicsScene> m_scene;
     std::unique_ptr<ViewPixmapItem> m_item;
@@ -227,6 +230,8 @@ private:
     void *m_frameHookContext = nullptr;
 
     AnimationFrames m_animation;
+    // A frame asked for that the source had not read yet; -1 for none.
+    int m_pendingFrame = -1;
 
     std::unique_ptr<ViewPrescaler> m_prescaler;
 };

@@ -3,13 +3,15 @@
 #include <QFile>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <limits>
+#include <map>
 #include <mutex>
-#include <new>
-#include <thread>
-#include <vector>
+
+#include <lz4.h>
 
 #include "documents/IQGifFrames.h"
 #include "documents/IQWebpFrames.h"
@@ -23,12 +25,183 @@ namespace {
 
 // A walk this long decodes ahead on helper threads; a shorter one is over before they start.
 constexpr int kAheadFromFrames = 4;
+// Helpers of a walk on the drawing thread, and of the reading behind, which leaves cores to it.
 constexpr int kMaxHelpers = 7;
+constexpr int kReadingHelpers = 4;
 // Decoded frames waiting to be drawn take at most about this much.
 constexpr qint64 kAheadBytes = 24ll * 1024 * 1024;
 constexpr int kAheadPerThread = 2;
+// A canvas is packed in pieces of this many bytes, each on its own, so that unpacking one
+// needs no more memory than the canvas.
+constexpr int kPackPiece = 1 << 20;
+// A kept canvas is packed as what changed since the last one packed whole, while that packs to
+// at most this share of it; canvases larger than kWholeOnlyBytes are always packed whole, so
+// that the reading holds no second copy of them.
+constexpr double kChangesShare = 0.5;
+constexpr qint64 kWholeOnlyBytes = 64ll * 1024 * 1024;
+// The reading tells of its progress at least this often while it moves on.
+constexpr auto kMovedEvery = std::chrono::milliseconds(50);
+
+std::mutex heldMutex;
+std::condition_variable heldChanged;
+bool readingHeld = false;
+bool openingHeld = false;
+std::atomic<int> reading{0};
+
+// Packs size bytes at data in pieces of kPackPiece: each piece's packed length, then its bytes.
+QByteArray pack(const uchar *data, qint64 size)
+{
+    QByteArray packed;
+    std::vector<char> piece(size_t(LZ4_compressBound(kPackPiece)));
+    for (qint64 at = 0; at < size; at += kPackPiece) {
+        const int length = int(std::min<qint64>(kPackPiece, size - at));
+        const int bytes = LZ4_compress_default(reinterpret_cast<const char *>(data + at),
+                                               piece.data(), length, int(piece.size()));
+        if (bytes <= 0)
+            return QByteArray();
+        const qint32 header = bytes;
+        packed.append(reinterpret_cast<const char *>(&header), sizeof header);
+        packed.append(piece.data(), bytes);
+    }
+    packed.squeeze();
+    return packed;
+}
+
+// Unpacks into size bytes at data; with changes, each unpacked byte is laid over the one there
+// (exclusive or). False when the packed bytes do not fill it.
+bool unpack(const QByteArray &packed, uchar *data, qint64 size, bool changes)
+{
+    std::vector<char> piece(changes ? size_t(kPackPiece) : 0);
+    qint64 read = 0;
+    for (qint64 at = 0; at < size; at += kPackPiece) {
+        const int length = int(std::min<qint64>(kPackPiece, size - at));
+        qint32 bytes = 0;
+        if (read + qint64(sizeof bytes) > packed.size())
+            return false;
+        std::memcpy(&bytes, packed.constData() + read, sizeof bytes);
+        read += sizeof bytes;
+        if (bytes <= 0 || read + bytes > packed.size())
+            return false;
+        char *target = changes ? piece.data() : reinterpret_cast<char *>(data + at);
+        if (LZ4_decompress_safe(packed.constData() + read, target, bytes, length) != length)
+            return false;
+        read += bytes;
+        if (changes) {
+            auto *out = reinterpret_cast<quint64 *>(data + at);
+            const auto *in = reinterpret_cast<const quint64 *>(piece.data());
+            for (int i = 0; i < length / 8; ++i)
+                out[i] ^= in[i];
+            for (int i = length / 8 * 8; i < length; ++i)
+                data[at + i] ^= uchar(piece[size_t(i)]);
+        }
+    }
+    return true;
+}
 
 } // namespace
+
+// The canvases the reading keeps, which the drawing thread draws from. A canvas is kept packed:
+// whole, or as what changed since a whole one, which it then shares. Frames that cover the
+// canvas are noted with nothing kept.
+class IQComposedFrames::Kept
+{
+public:
+    struct Packed
+    {
+        QByteArray bytes;
+    };
+    struct Entry
+    {
+        bool covers = false;
+        std::shared_ptr<const Packed> whole;
+        std::shared_ptr<const Packed> changes;
+    };
+
+    mutable std::mutex mutex;
+    std::map<int, Entry> entries;
+    qint64 bytes = 0;
+
+    // The kept entry at or before frame; false when there is none.
+    bool before(int frame, int *at, Entry *entry) const
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        auto it = entries.upper_bound(frame);
+        if (it == entries.begin())
+            return false;
+        --it;
+        *at = it->first;
+        *entry = it->second;
+        return true;
+    }
+
+    void add(int frame, Entry entry)
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        const auto there = entries.find(frame);
+        if (there != entries.end()) {
+            release(there->second);
+            entries.erase(there);
+        }
+        hold(entry);
+        entries.emplace(frame, std::move(entry));
+    }
+
+    // Whether a kept entry still shares packed.
+    bool holds(const Packed *packed) const
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return users.count(packed) > 0;
+    }
+
+    // Drops every other packed canvas, so that those left lie twice as far apart; frames that
+    // cover the canvas stay. A single canvas left over the limit goes too. False when none was
+    // left to drop.
+    bool thin()
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        int packedCount = 0;
+        for (const auto &kept : entries)
+            packedCount += kept.second.covers ? 0 : 1;
+        bool drop = packedCount == 1;
+        bool dropped = false;
+        for (auto it = entries.begin(); it != entries.end();) {
+            if (it->second.covers) {
+                ++it;
+                continue;
+            }
+            if (drop) {
+                release(it->second);
+                it = entries.erase(it);
+                dropped = true;
+            } else {
+                ++it;
+            }
+            drop = !drop || packedCount == 1;
+        }
+        return dropped;
+    }
+
+private:
+    // Counts the packed bytes an entry shares, each once however many entries share them.
+    void hold(const Entry &entry)
+    {
+        for (const Packed *packed : {entry.whole.get(), entry.changes.get()}) {
+            if (packed && users[packed]++ == 0)
+                bytes += packed->bytes.size();
+        }
+    }
+    void release(const Entry &entry)
+    {
+        for (const Packed *packed : {entry.whole.get(), entry.changes.get()}) {
+            if (packed && --users[packed] == 0) {
+                users.erase(packed);
+                bytes -= packed->bytes.size();
+            }
+        }
+    }
+
+    std::map<const Packed *, int> users;
+};
 
 // Decodes the frames of a walk a few ahead of the thread that draws them, on helper threads
 // leased from the thread budget. The drawing thread reads each frame's piece of the file and
@@ -36,14 +209,15 @@ constexpr int kAheadPerThread = 2;
 class IQComposedFrames::DecodeAhead
 {
 public:
-    DecodeAhead(const IQComposedFrames &frames, int first, int last)
+    DecodeAhead(const IQComposedFrames &frames, QFile *file, int first, int last, int helpers)
         : m_frames(frames)
+        , m_file(file)
         , m_next(first)
         , m_last(last)
-        , m_lease(last - first + 1 >= kAheadFromFrames ? kMaxHelpers : 0)
+        , m_lease(last - first + 1 >= kAheadFromFrames ? helpers : 0)
     {
-        const qint64 frameBytes =
-            std::max<qint64>(1, qint64(frames.m_canvasSize.width()) * frames.m_canvasSize.height() * 4);
+        const qint64 frameBytes = std::max<qint64>(
+            1, qint64(frames.m_canvasSize.width()) * frames.m_canvasSize.height() * 4);
         m_window = int(std::clamp<qint64>(kAheadBytes / frameBytes, 1,
                                           kAheadPerThread * (m_lease.count() + 1)));
         for (int i = 0; i < m_lease.count(); ++i) {
@@ -67,7 +241,7 @@ public:
     // Frame's pixels, decoded; frames must be taken in order. False when it cannot be decoded.
     // decoded may come with the pixels of a frame drawn before, whose memory the frame may take
     // when this thread decodes it.
-    bool take(int frame, QImage *decoded)
+    bool take(int frame, Decoded *decoded)
     {
         post(frame + m_window);
         std::unique_lock<std::mutex> lock(m_mutex);
@@ -94,7 +268,7 @@ private:
         QByteArray piece;
         State state = Waiting;
         bool ok = false;
-        QImage decoded;
+        Decoded decoded;
     };
 
     // Reads the pieces of the frames before end that are not posted yet, for the helpers.
@@ -104,7 +278,7 @@ private:
         while (m_next < end) {
             Job job;
             job.frame = m_next++;
-            job.piece = m_frames.readPiece(job.frame);
+            job.piece = m_frames.readPiece(m_file, job.frame);
             {
                 const std::lock_guard<std::mutex> lock(m_mutex);
                 m_jobs.push_back(std::move(job));
@@ -116,7 +290,7 @@ private:
 
     void run(Job &job)
     {
-        QImage decoded = std::move(job.decoded);
+        Decoded decoded = std::move(job.decoded);
         const bool ok = m_frames.decode(job.frame, job.piece, &decoded);
         const std::lock_guard<std::mutex> lock(m_mutex);
         job.ok = ok;
@@ -148,6 +322,7 @@ private:
     }
 
     const IQComposedFrames &m_frames;
+    QFile *m_file;
     int m_next;
     const int m_last;
     int m_window = 1;
@@ -172,159 +347,389 @@ std::unique_ptr<IQComposedFrames> IQComposedFrames::forFormat(const QByteArray &
     return nullptr;
 }
 
-IQComposedFrames::IQComposedFrames() = default;
+void IQComposedFrames::setReadingHeld(bool held, bool opening)
+{
+    {
+        const std::lock_guard<std::mutex> lock(heldMutex);
+        readingHeld = held;
+        openingHeld = held && opening;
+    }
+    heldChanged.notify_all();
+}
 
-IQComposedFrames::~IQComposedFrames() = default;
+int IQComposedFrames::readingNow()
+{
+    return reading.load();
+}
+
+IQComposedFrames::IQComposedFrames()
+    : m_kept(std::make_unique<Kept>())
+{
+}
+
+IQComposedFrames::~IQComposedFrames()
+{
+    stopReading();
+}
+
+void IQComposedFrames::stopReading()
+{
+    m_stopReading = true;
+    heldChanged.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
 
 bool IQComposedFrames::open(const QString &path, const std::function<bool()> &stop)
 {
+    {
+        std::unique_lock<std::mutex> lock(heldMutex);
+        while (openingHeld && !(stop && stop()))
+            heldChanged.wait_for(lock, std::chrono::milliseconds(10));
+    }
+    m_path = path;
     m_file = std::make_unique<QFile>(path);
-    if (!m_file->open(QIODevice::ReadOnly) || !scan(*m_file) || m_pieces.isEmpty()
-        || m_canvasSize.isEmpty())
+    if (!m_file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
-
-    // As many canvases kept as the limit holds, as evenly spread as they can be; the blank
-    // canvas under the first frame costs nothing to keep.
-    const qint64 canvasBytes = qint64(m_canvasSize.width()) * m_canvasSize.height() * 4;
-    const int keepable = int(std::min<qint64>(m_keptLimit / canvasBytes, frameCount()));
-    m_interval = std::max(1, (frameCount() + keepable) / (keepable + 1));
-
-    Canvas canvas{blankCanvas(), QImage()};
-    if (canvas.image.isNull())
-        return false;
-    // The kept canvases lie in one block of their own, apart from the memory that composing
-    // takes and gives back, so that giving it back leaves no holes between them.
-    const int keptCount = (frameCount() - 1) / m_interval;
-    if (keptCount > 0) {
-        const size_t bytes = size_t(keptCount) * size_t(canvas.image.sizeInBytes());
-        m_keptBlock.reset(new (std::nothrow) uchar[bytes]);
-        if (!m_keptBlock)
+    {
+        // Only where each frame lies is kept of the file.
+        const qint64 size = m_file->size();
+        bool scanned = false;
+        if (uchar *mapped = size > 0 ? m_file->map(0, size) : nullptr) {
+            scanned = scan(mapped, size);
+            m_file->unmap(mapped);
+        } else {
+            const QByteArray bytes = m_file->readAll();
+            scanned = scan(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size());
+        }
+        if (!scanned || m_pieces.empty() || m_canvasSize.isEmpty())
             return false;
     }
-    m_firstUndecodable = frameCount();
-    bool stopped = false;
-    const int last = walk(canvas, 0, frameCount() - 1, false, [&](int frame, const Canvas &base) {
-        if (stop && stop()) {
-            stopped = true;
-            return false;
+    if (stop && stop())
+        return false;
+    m_count = int(m_pieces.size());
+
+    m_drawn.file = m_file.get();
+    m_drawn.canvas.image = blankCanvas();
+    m_canvasFormat = m_drawn.canvas.image.format();
+    if (m_drawn.canvas.image.isNull())
+        return false;
+    if (walk(m_drawn, 0, 0, false, {}, stop) != 0) {
+        m_drawn = Drawing();
+        return false;
+    }
+    m_drawn.current = 0;
+    return true;
+}
+
+void IQComposedFrames::startReading()
+{
+    if (m_thread.joinable() || m_drawn.current < 0)
+        return;
+    m_reading = true;
+    ++reading;
+    try {
+        m_thread = std::thread([this] { read(); });
+    } catch (const std::system_error &) {
+        // Without a thread of its own every frame is still reached, from the first one.
+        m_reading = false;
+        --reading;
+    }
+}
+
+void IQComposedFrames::waitForReading()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void IQComposedFrames::setReadingMoved(std::function<void()> moved)
+{
+    const std::lock_guard<std::mutex> lock(m_kept->mutex);
+    m_moved = std::move(moved);
+}
+
+void IQComposedFrames::tellMoved()
+{
+    std::function<void()> moved;
+    {
+        const std::lock_guard<std::mutex> lock(m_kept->mutex);
+        moved = m_moved;
+    }
+    if (moved)
+        moved();
+}
+
+void IQComposedFrames::read()
+{
+    {
+        std::unique_lock<std::mutex> lock(heldMutex);
+        heldChanged.wait(lock, [this] { return !readingHeld || m_stopReading.load(); });
+    }
+    const IQThreadBudget::Seat seat;
+    QFile file(m_path);
+    Drawing drawing;
+    drawing.file = &file;
+    drawing.canvas.image = blankCanvas();
+    const qint64 canvasBytes = drawing.canvas.image.sizeInBytes();
+    // The last canvas kept whole, which later ones are packed against.
+    QImage wholeCanvas;
+    std::shared_ptr<const Kept::Packed> whole;
+    qint64 spacing = m_spacing;
+    qint64 since = 0;
+    auto lastTold = std::chrono::steady_clock::now();
+
+    const auto keep = [&](int frame, const Canvas &under) {
+        Kept::Entry entry;
+        const uchar *pixels = under.image.constBits();
+        if (whole && canvasBytes <= kWholeOnlyBytes) {
+            QImage changed = under.image.copy();
+            const auto *base = reinterpret_cast<const quint64 *>(wholeCanvas.constBits());
+            auto *out = reinterpret_cast<quint64 *>(changed.bits());
+            for (qint64 i = 0; i < canvasBytes / 8; ++i)
+                out[i] ^= base[i];
+            auto packed = std::make_shared<Kept::Packed>();
+            packed->bytes = pack(changed.constBits(), canvasBytes);
+            if (!packed->bytes.isEmpty()
+                && packed->bytes.size() <= kChangesShare * whole->bytes.size()) {
+                entry.whole = whole;
+                entry.changes = std::move(packed);
+            }
         }
-        if (frame > 0 && frame % m_interval == 0 && m_kept.size() < keptCount)
-            m_kept.append(keep(base.image, m_kept.size()));
-        return true;
-    });
+        if (!entry.whole) {
+            auto packed = std::make_shared<Kept::Packed>();
+            packed->bytes = pack(pixels, canvasBytes);
+            if (packed->bytes.isEmpty())
+                return;
+            entry.whole = packed;
+            if (canvasBytes <= kWholeOnlyBytes) {
+                whole = std::move(packed);
+                wholeCanvas = under.image.copy();
+            }
+        }
+        m_kept->add(frame, std::move(entry));
+        // Canvases that pack less well are kept further apart, never in more memory.
+        while (m_kept->bytes > m_keptLimit && m_kept->thin())
+            spacing *= 2;
+        if (m_kept->bytes > m_keptLimit)
+            spacing = std::numeric_limits<qint64>::max() / 4;
+        // What nothing kept shares any longer is no base for the canvases after it.
+        if (whole && !m_kept->holds(whole.get())) {
+            whole.reset();
+            wholeCanvas = QImage();
+        }
+    };
+
+    const int last = walk(
+        drawing, 0, m_count.load() - 1, false,
+        [&](int frame, const Canvas &under, bool covers) {
+            if (m_stopReading)
+                return false;
+            m_read = frame;
+            bool kept = false;
+            if (covers && frame > 0) {
+                Kept::Entry entry;
+                entry.covers = true;
+                m_kept->add(frame, std::move(entry));
+                since = 0;
+                kept = true;
+            } else if (frame > 0 && since >= spacing) {
+                keep(frame, under);
+                since = 0;
+                kept = true;
+            }
+            since += costOf(frame, frame);
+            const auto now = std::chrono::steady_clock::now();
+            if (kept || now - lastTold >= kMovedEvery) {
+                lastTold = now;
+                tellMoved();
+            }
+            return true;
+        },
+        [this] { return m_stopReading.load(); });
+    if (!m_stopReading) {
+        if (last < m_count.load() - 1)
+            noteUndecodable(last + 1);
+        m_read = m_count.load();
+    }
+    drawing = Drawing();
+    wholeCanvas = QImage();
 #if defined(__GLIBC__)
     // The frames decoded on the way are gone; glibc keeps their pages unless asked.
     malloc_trim(0);
 #endif
-    if (stopped)
-        return false;
-    if (last < frameCount() - 1)
-        noteUndecodable(last + 1);
-    return last >= 0 && jumpTo(0);
+    m_reading = false;
+    --reading;
+    if (!m_stopReading)
+        tellMoved();
 }
 
-QImage IQComposedFrames::keep(const QImage &canvas, int slot)
+QByteArray IQComposedFrames::readPiece(QFile *file, int frame) const
 {
-    const qint64 bytes = canvas.sizeInBytes();
-    uchar *pixels = m_keptBlock.get() + slot * bytes;
-    std::memcpy(pixels, canvas.constBits(), size_t(bytes));
-    // Read only: a canvas drawn on from it is a copy.
-    return QImage(static_cast<const uchar *>(pixels), canvas.width(), canvas.height(),
-                  canvas.bytesPerLine(), canvas.format());
-}
-
-QByteArray IQComposedFrames::readPiece(int frame) const
-{
-    const Piece piece = m_pieces.value(frame);
-    if (!m_file || piece.size <= 0 || !m_file->seek(piece.offset))
+    if (frame < 0 || frame >= int(m_pieces.size()) || !file)
         return QByteArray();
-    QByteArray bytes = m_file->read(piece.size);
+    const Piece piece = m_pieces[size_t(frame)];
+    if (!file->isOpen() && !file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return QByteArray();
+    if (piece.size <= 0 || !file->seek(piece.offset))
+        return QByteArray();
+    QByteArray bytes = file->read(piece.size);
     return bytes.size() == piece.size ? bytes : QByteArray();
 }
 
-void IQComposedFrames::addFrame(qint64 offset, qint64 size, int delay)
+void IQComposedFrames::addFrame(qint64 offset, qint64 size, int delay, qint64 pixels)
 {
-    m_pieces.append(Piece{offset, size});
-    m_delays.append(delay);
+    m_pieces.push_back(Piece{offset, size});
+    m_delays.push_back(delay);
+    if (m_costBefore.empty())
+        m_costBefore.push_back(0);
+    m_costBefore.push_back(m_costBefore.back() + std::max<qint64>(0, pixels) + kFrameCost);
+}
+
+qint64 IQComposedFrames::costOf(int first, int last) const
+{
+    if (last < first)
+        return 0;
+    return m_costBefore[size_t(last) + 1] - m_costBefore[size_t(first)];
 }
 
 qint64 IQComposedFrames::keptBytes() const
 {
-    qint64 bytes = 0;
-    for (const QImage &image : m_kept)
-        bytes += image.sizeInBytes();
-    return bytes;
+    const std::lock_guard<std::mutex> lock(m_kept->mutex);
+    return m_kept->bytes;
 }
 
-int IQComposedFrames::keptBefore(int frame) const
+int IQComposedFrames::keptCount() const
 {
-    return std::min(frame / m_interval, int(m_kept.size())) * m_interval;
+    const std::lock_guard<std::mutex> lock(m_kept->mutex);
+    return int(std::count_if(m_kept->entries.begin(), m_kept->entries.end(),
+                             [](const auto &kept) { return !kept.second.covers; }));
 }
 
 void IQComposedFrames::noteUndecodable(int frame)
 {
-    m_firstUndecodable = std::min(m_firstUndecodable, frame);
-    m_error = QStringLiteral("Frame %1 could not be decoded").arg(frame);
+    int count = m_count.load();
+    while (frame < count && !m_count.compare_exchange_weak(count, frame)) {
+    }
+}
+
+IQComposedFrames::Start IQComposedFrames::startFor(int frame, int *base) const
+{
+    const qint64 restore = qint64(m_canvasSize.width()) * m_canvasSize.height();
+    Start start = Start::Blank;
+    *base = 0;
+    qint64 best = costOf(0, frame) + restore;
+    int at = 0;
+    Kept::Entry entry;
+    if (m_kept->before(frame, &at, &entry)) {
+        const qint64 cost = costOf(at, frame) + (entry.covers ? 0 : restore);
+        if (cost < best) {
+            best = cost;
+            start = Start::Kept;
+            *base = at;
+        }
+    }
+    const int drawn = m_drawn.current;
+    if (drawn >= 0 && drawn < frame && costOf(drawn + 1, frame) <= best) {
+        start = Start::Drawn;
+        *base = drawn + 1;
+    }
+    return start;
+}
+
+bool IQComposedFrames::reaches(int frame) const
+{
+    if (frame < 0 || frame >= frameCount())
+        return false;
+    // The first frame, the next one and those read already are always at hand.
+    if (frame == 0 || (frame >= m_drawn.current && frame <= m_drawn.current + 1)
+        || frame < readFrames())
+        return true;
+    int base = 0;
+    const Start start = startFor(frame, &base);
+    const qint64 restore =
+        start == Start::Drawn ? 0 : qint64(m_canvasSize.width()) * m_canvasSize.height();
+    return costOf(base, frame) + restore <= m_spacing;
 }
 
 bool IQComposedFrames::jumpTo(int frame)
 {
-    if (frame < 0 || frame >= frameCount())
+    if (frame < 0 || frame >= frameCount()) {
+        if (frame >= 0 && frame < int(m_pieces.size()))
+            m_error = QStringLiteral("Frame %1 could not be decoded").arg(frameCount());
         return false;
-    // Frames past one that cannot be decoded are out of reach: the walk ends before it.
-    const int target = std::min(frame, m_firstUndecodable - 1);
-    if (target < 0)
-        return false;
-    if (target != m_current) {
-        const int kept = keptBefore(target);
-        Canvas canvas;
-        int reached = -1;
-        if (m_current >= kept && m_current < target) {
-            // On the way already: go on from the frame drawn, which stays drawn should the next
-            // one not decode.
-            canvas = std::move(m_canvas);
-            reached = walk(canvas, m_current + 1, target, true);
-            if (reached < target)
-                noteUndecodable(reached + 1);
-        } else {
-            // A copy: no image handed out may point into the kept block.
-            canvas.image = kept == 0 ? blankCanvas() : m_kept.at(kept / m_interval - 1).copy();
-            reached = walk(canvas, kept, target, false);
-            if (reached < target)
-                noteUndecodable(reached + 1);
-            // Nothing drawn: what was drawn before stays.
-            if (reached < kept)
-                return false;
-        }
-        m_canvas = std::move(canvas);
-        m_current = reached;
     }
-    return m_current == frame;
+    if (frame == m_drawn.current)
+        return true;
+    int base = 0;
+    const Start start = startFor(frame, &base);
+    int reached = -1;
+    if (start == Start::Drawn) {
+        // On the way already: go on from the frame drawn, which stays drawn should the next one
+        // not decode.
+        reached = walk(m_drawn, base, frame, true);
+        m_drawn.current = std::max(m_drawn.current, reached);
+    } else {
+        Drawing drawing;
+        drawing.file = m_file.get();
+        // The memory of the frame decoded last goes on to the next one.
+        drawing.decoded = std::move(m_drawn.decoded);
+        if (start == Start::Blank) {
+            drawing.canvas.image = blankCanvas();
+        } else {
+            int at = 0;
+            Kept::Entry entry;
+            m_kept->before(frame, &at, &entry);
+            drawing.canvas.image = QImage(m_canvasSize, m_canvasFormat);
+            uchar *pixels = drawing.canvas.image.bits();
+            const qint64 bytes = drawing.canvas.image.sizeInBytes();
+            // A frame that covers the canvas lies on whatever the memory holds.
+            if (pixels && !entry.covers
+                && (!unpack(entry.whole->bytes, pixels, bytes, false)
+                    || (entry.changes && !unpack(entry.changes->bytes, pixels, bytes, true))))
+                drawing.canvas.image = QImage();
+        }
+        if (!drawing.canvas.image.isNull())
+            reached = walk(drawing, base, frame, false);
+        if (reached < base) {
+            // Nothing drawn: what was drawn before stays.
+            m_drawn.decoded = std::move(drawing.decoded);
+            if (drawing.canvas.image.isNull())
+                m_error = QStringLiteral("No memory for frame %1").arg(frame);
+            return false;
+        }
+        drawing.current = reached;
+        m_drawn = std::move(drawing);
+    }
+    if (reached < frame) {
+        noteUndecodable(reached + 1);
+        m_error = QStringLiteral("Frame %1 could not be decoded").arg(reached + 1);
+    }
+    return m_drawn.current == frame;
 }
 
-int IQComposedFrames::walk(Canvas &canvas, int first, int last, bool disposeFirst,
-                           const std::function<bool(int, const Canvas &)> &atBase)
+int IQComposedFrames::walk(Drawing &drawing, int first, int last, bool disposeFirst,
+                           const std::function<bool(int, const Canvas &, bool)> &drawn,
+                           const std::function<bool()> &stop) const
 {
-    DecodeAhead ahead(*this, first, last);
-    int drawn = first - 1;
-    // The pixels of the frame drawn last lend their memory to the next one decoded here, so
-    // that playing forward takes no fresh memory for them.
-    QImage decoded = std::move(m_decoded);
+    DecodeAhead ahead(*this, drawing.file, first, last, drawn ? kReadingHelpers : kMaxHelpers);
+    int reached = first - 1;
     for (int frame = first; frame <= last; ++frame) {
+        if (stop && stop())
+            break;
         // Decoded before anything is undone, so that a frame that cannot be decoded leaves the
         // one before it drawn.
-        if (!ahead.take(frame, &decoded))
+        if (!ahead.take(frame, &drawing.decoded))
             break;
         // Drawn on in place from here on: a canvas that cannot be had whole is not drawn on.
-        if (!canvas.image.bits())
+        if (!drawing.canvas.image.bits())
             break;
         if (frame > first || disposeFirst)
-            dispose(frame - 1, canvas);
-        if (atBase && !atBase(frame, canvas))
+            dispose(frame - 1, drawing.canvas);
+        if (drawn && !drawn(frame, drawing.canvas, coversCanvas(frame, drawing.decoded)))
             break;
-        draw(frame, decoded, canvas);
-        drawn = frame;
+        draw(frame, drawing.decoded, drawing.canvas);
+        reached = frame;
     }
-    m_decoded = std::move(decoded);
-    return drawn;
+    return reached;
 }

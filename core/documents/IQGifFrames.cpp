@@ -1,12 +1,8 @@
 #include "documents/IQGifFrames.h"
 
-#include <QIODevice>
-
 #include <algorithm>
 #include <cstring>
 #include <vector>
-
-#include <gif_lib.h>
 
 #include "imaging/IQImageUtils.h"
 
@@ -15,54 +11,91 @@ namespace {
 // What the reader paints for "transparent", and for an index past the end of the colour table:
 // no alpha, and white where the canvas has none.
 constexpr QRgb kTransparent = 0x00ffffff;
-// Screen descriptor: the flags and the background index follow the signature and the size.
+// The header and screen descriptor: signature, size, flags, background index, aspect.
+constexpr qint64 kScreenSize = 13;
 constexpr int kScreenFlags = 10;
 constexpr int kScreenBackground = 11;
-constexpr int kGlobalTableFlag = 0x80;
+constexpr int kTableFlag = 0x80;
+constexpr int kInterlacedFlag = 0x40;
 // An image descriptor: its separator, position, size and flags.
 constexpr qint64 kDescriptorSize = 10;
+constexpr uchar kImage = ',';
+constexpr uchar kExtension = '!';
+constexpr uchar kControl = 0xF9;
+// The widest codes of a code stream, and the widest pixels they stand for.
+constexpr int kMaxCodeBits = 12;
+constexpr int kMaxCodes = 1 << kMaxCodeBits;
+constexpr int kMaxPixelBits = 8;
 
-int readDevice(GifFileType *gif, GifByteType *buffer, int length)
+int word(const uchar *at)
 {
-    auto *device = static_cast<QIODevice *>(gif->UserData);
-    return int(std::max<qint64>(0, device->read(reinterpret_cast<char *>(buffer), length)));
+    return at[0] | at[1] << 8;
 }
 
-// The header and global table of the file, then one frame's piece of it.
-struct PieceStream
+// The number of colours a table flag byte stands for.
+int tableCount(uchar flags)
 {
-    const QByteArray *parts[2];
-    int part = 0;
-    int at = 0;
+    return 2 << (flags & 7);
+}
+
+// Walks the sub-blocks from at: where they end (past the empty block) or the file does, how many
+// data bytes they hold there, and whether the empty block was reached.
+struct SubBlocks
+{
+    qint64 end = 0;
+    qint64 dataBytes = 0;
+    bool whole = false;
 };
 
-int readFromPiece(GifFileType *gif, GifByteType *buffer, int length)
+SubBlocks subBlocks(const uchar *data, qint64 size, qint64 at)
 {
-    auto *stream = static_cast<PieceStream *>(gif->UserData);
-    int given = 0;
-    while (given < length && stream->part < 2) {
-        const QByteArray &part = *stream->parts[stream->part];
-        const int count = std::min(length - given, int(part.size()) - stream->at);
-        std::memcpy(buffer + given, part.constData() + stream->at, size_t(count));
-        given += count;
-        stream->at += count;
-        if (stream->at == part.size()) {
-            ++stream->part;
-            stream->at = 0;
+    SubBlocks blocks;
+    while (at < size) {
+        const int length = data[at];
+        if (length == 0) {
+            blocks.whole = true;
+            blocks.end = at + 1;
+            return blocks;
         }
+        blocks.dataBytes += std::min<qint64>(length, size - at - 1);
+        at += 1 + length;
     }
-    return given;
+    blocks.end = size;
+    return blocks;
 }
 
-struct GifCloser
+// The codes of a GIF code stream, from its sub-blocks joined.
+class CodeReader
 {
-    void operator()(GifFileType *gif) const
+public:
+    CodeReader(const uchar *data, size_t size)
+        : m_data(data)
+        , m_size(size)
     {
-        int error = 0;
-        DGifCloseFile(gif, &error);
     }
+
+    // The next code of width bits; -1 when the data end first.
+    int read(int width)
+    {
+        while (m_count < width) {
+            if (m_at >= m_size)
+                return -1;
+            m_bits |= quint32(m_data[m_at++]) << m_count;
+            m_count += 8;
+        }
+        const int code = int(m_bits & ((1u << width) - 1));
+        m_bits >>= width;
+        m_count -= width;
+        return code;
+    }
+
+private:
+    const uchar *m_data;
+    size_t m_size;
+    size_t m_at = 0;
+    quint32 m_bits = 0;
+    int m_count = 0;
 };
-using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
 
 // The rows that the lines of a frame fill, one line after the other, as the reader walks them:
 // an interlaced frame in its four passes, each cut at the bottom of the canvas, and each line
@@ -164,142 +197,203 @@ void fillArea(QImage &image, const QRect &area, QRgb value)
     }
 }
 
-QVector<QRgb> colorsOf(const ColorMapObject *map)
-{
-    QVector<QRgb> colors;
-    if (!map)
-        return colors;
-    colors.reserve(map->ColorCount + 1);
-    for (int i = 0; i < map->ColorCount; ++i)
-        colors.append(qRgb(map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue));
-    colors.append(kTransparent);
-    return colors;
-}
 
-// Skips the sub-blocks of an extension or of image data; false when the file ends first.
-bool skipBlocks(GifFileType *gif, GifByteType *block, bool extension)
+// Decodes a GIF code stream of codes with the given minimum code size into out, up to total
+// pixels, as the reader's LZW decoder reads it: data that stop short, or end early, leave the
+// pixels read so far. The number of pixels read; -1 for a code that no string stands for yet.
+// Each string added to the table lies in the output already: where it was read, and how long.
+qint64 decodeCodes(const uchar *codes, size_t size, int minimumBits, qint64 total,
+                   std::vector<uchar> *out)
 {
-    while (block) {
-        const int result = extension ? DGifGetExtensionNext(gif, &block)
-                                     : DGifGetCodeNext(gif, &block);
-        if (result == GIF_ERROR)
-            return false;
+    std::vector<quint32> start(kMaxCodes);
+    std::vector<quint16> length(kMaxCodes);
+    const int clear = 1 << minimumBits;
+    const int end = clear + 1;
+    CodeReader reader(codes, size);
+    int bits = minimumBits + 1;
+    int next = clear + 2;
+    int previous = -1;
+    // Where the string of the previous code was read.
+    qint64 previousAt = 0;
+    qint64 at = 0;
+    // Grown as the pixels come, so that a frame that claims more than its data hold takes no
+    // more memory than they fill.
+    const auto room = [&](qint64 count) {
+        if (at + count > qint64(out->size()))
+            out->resize(size_t(std::min(total, std::max(at + count, qint64(out->size()) * 2))));
+    };
+    while (at < total) {
+        const int code = reader.read(bits);
+        if (code < 0 || code == end)
+            break;
+        if (code == clear) {
+            bits = minimumBits + 1;
+            next = clear + 2;
+            previous = -1;
+            continue;
+        }
+        qint64 count = 1;
+        if (code < clear) {
+            room(1);
+            (*out)[size_t(at)] = uchar(code);
+        } else if (previous >= 0 && code < next) {
+            count = length[size_t(code)];
+            room(count);
+            count = std::min(count, total - at);
+            std::memcpy(out->data() + at, out->data() + start[size_t(code)], size_t(count));
+        } else if (previous >= 0 && code == next && next < kMaxCodes) {
+            // The previous string and its own first pixel.
+            count = length[size_t(previous)] + 1;
+            room(count);
+            count = std::min(count, total - at);
+            std::memmove(out->data() + at, out->data() + previousAt, size_t(count - 1));
+            if (count > length[size_t(previous)])
+                (*out)[size_t(at + count - 1)] = (*out)[size_t(previousAt)];
+        } else {
+            return -1;
+        }
+        if (previous >= 0 && next < kMaxCodes) {
+            // The previous string and the first pixel of this one, which follows it.
+            start[size_t(next)] = quint32(previousAt);
+            length[size_t(next)] = quint16(length[size_t(previous)] + 1);
+            ++next;
+            if (next >= (1 << bits) && bits < kMaxCodeBits)
+                ++bits;
+        }
+        if (code < clear)
+            length[size_t(code)] = 1;
+        previous = code;
+        previousAt = at;
+        at += count;
     }
-    return true;
+    return at;
 }
 
 } // namespace
 
 IQGifFrames::IQGifFrames() = default;
 
-IQGifFrames::~IQGifFrames() = default;
-
-bool IQGifFrames::scan(QIODevice &device)
+IQGifFrames::~IQGifFrames()
 {
-    int error = 0;
-    const GifHandle gif(DGifOpen(&device, readDevice, &error));
-    if (!gif)
-        return false;
-    const qint64 headerEnd = device.pos();
+    stopReading();
+}
 
-    QVector<QRgb> global;
-    int globalCount = 0;
-    {
-        const qint64 at = device.pos();
-        if (!device.seek(0))
+bool IQGifFrames::scan(const uchar *data, qint64 size)
+{
+    if (size < kScreenSize || std::memcmp(data, "GIF", 3) != 0)
+        return false;
+    const uchar screenFlags = data[kScreenFlags];
+    m_globalCount = tableCount(screenFlags);
+    qint64 at = kScreenSize;
+    if (screenFlags & kTableFlag) {
+        const qint64 bytes = 3ll * m_globalCount;
+        if (at + bytes > size)
             return false;
-        m_header = device.read(headerEnd);
-        if (m_header.size() != headerEnd || !device.seek(at))
-            return false;
-        const uchar flags = uchar(m_header.at(kScreenFlags));
-        globalCount = 2 << (flags & 7);
-        if (flags & kGlobalTableFlag) {
-            m_background = uchar(m_header.at(kScreenBackground));
-            global = colorsOf(gif->SColorMap);
-        }
+        m_global = QByteArray(reinterpret_cast<const char *>(data + at), int(bytes));
+        m_background = data[kScreenBackground];
+        at += bytes;
     }
 
     // What a control block sets holds for the images after it until another one comes: the
-    // delay and the transparent index as they stand, the disposal for the next image only.
+    // delay and the transparent index as they stand, the disposal for the next image only. A
+    // control block without data bytes sets nothing.
     int delay = 100;
     int transparent = -1;
     Disposal disposal = NoDisposal;
-    QSize canvas(gif->SWidth, gif->SHeight);
-    for (;;) {
-        GifRecordType record = UNDEFINED_RECORD_TYPE;
-        if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR || record == TERMINATE_RECORD_TYPE)
-            break;
-        if (record == EXTENSION_RECORD_TYPE) {
-            int code = 0;
-            GifByteType *block = nullptr;
-            if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR)
+    QSize canvas(word(data + 6), word(data + 8));
+    while (at < size) {
+        const uchar introducer = data[at];
+        if (introducer == kExtension) {
+            if (at + 2 > size)
                 break;
-            if (code == GRAPHICS_EXT_FUNC_CODE && block) {
-                const int length = block[0];
-                const int flags = length >= 1 ? block[1] : 0;
+            const uchar label = data[at + 1];
+            const qint64 first = at + 2;
+            const int length = first < size ? data[first] : 0;
+            if (label == kControl && length > 0 && first + 1 + length <= size) {
+                const uchar *block = data + first + 1;
+                const int flags = block[0];
                 const int bits = (flags >> 2) & 7;
                 disposal = bits <= RestoreCovered ? Disposal(bits) : NoDisposal;
-                const int hundredths = length >= 3 ? block[2] | block[3] << 8 : 1;
+                const int hundredths = length >= 3 ? word(block + 1) : 1;
                 delay = (hundredths < 2 ? 10 : hundredths) * 10;
-                transparent = (flags & 1) ? (length >= 4 ? block[4] : 0) : -1;
+                transparent = (flags & 1) ? (length >= 4 ? block[3] : 0) : -1;
             }
-            if (!skipBlocks(gif.get(), block, true))
+            const SubBlocks blocks = subBlocks(data, size, first);
+            if (!blocks.whole)
                 break;
+            at = blocks.end;
             continue;
         }
-        if (record != IMAGE_DESC_RECORD_TYPE)
+        if (introducer != kImage || at + kDescriptorSize > size)
             break;
 
-        const qint64 offset = device.pos() - 1;
-        if (DGifGetImageDesc(gif.get()) == GIF_ERROR) {
-            // A file that ends past the descriptor still counts its frame, which cannot decode.
-            if (!m_frames.isEmpty() && device.size() >= offset + kDescriptorSize) {
-                m_frames.append(Frame());
-                addFrame(offset, device.size() - offset, delay);
-            }
+        const uchar *descriptor = data + at;
+        const uchar flags = descriptor[9];
+        qint64 codes = at + kDescriptorSize;
+        if (flags & kTableFlag)
+            codes += 3ll * tableCount(flags);
+        if (codes >= size)
             break;
-        }
-        const GifImageDesc &image = gif->Image;
+        // A frame counts once one byte of its data is there: the reader shows what a frame cut
+        // short holds as far as it goes, and nothing of one cut before its data.
+        const SubBlocks blocks = subBlocks(data, size, codes + 1);
+        if (!blocks.whole && blocks.dataBytes == 0)
+            break;
+
         Frame frame;
-        frame.rect = QRect(image.Left, image.Top, image.Width, image.Height);
-        frame.interlaced = image.Interlace;
-        if (image.ColorMap) {
-            frame.colors = colorsOf(image.ColorMap);
-            frame.colorCount = image.ColorMap->ColorCount;
-        } else {
-            frame.colors = global;
-            frame.colorCount = globalCount;
-        }
-        frame.transparent = transparent;
+        frame.rect = QRect(word(descriptor + 1), word(descriptor + 3), word(descriptor + 5),
+                           word(descriptor + 7));
+        frame.interlaced = flags & kInterlacedFlag;
+        frame.transparent = qint16(transparent);
         frame.disposal = disposal;
         disposal = NoDisposal;
-        if (m_frames.isEmpty()) {
+        if (m_frames.empty()) {
             // A screen of no size takes the first image's.
             if (canvas.width() <= 0)
-                canvas.setWidth(image.Left + image.Width);
+                canvas.setWidth(frame.rect.left() + frame.rect.width());
             if (canvas.height() <= 0)
-                canvas.setHeight(image.Top + image.Height);
+                canvas.setHeight(frame.rect.top() + frame.rect.height());
             if (!IQImageUtils::isWithinLimits(canvas) || canvas.isEmpty())
                 return false;
             setCanvasSize(canvas);
         }
-        m_frames.append(frame);
-
-        // Its data are skipped here; a frame whose data stop short counts, and will not decode.
-        int codeSize = 0;
-        GifByteType *block = nullptr;
-        const bool whole = DGifGetCode(gif.get(), &codeSize, &block) != GIF_ERROR
-                           && skipBlocks(gif.get(), block, false);
-        addFrame(offset, whole ? device.pos() - offset : device.size() - offset, delay);
-        if (!whole)
+        m_frames.push_back(frame);
+        // The blank canvas takes the first frame's colours.
+        if (m_frames.size() == 1) {
+            colorsOf(0, (flags & kTableFlag) ? descriptor + kDescriptorSize : globalTable(),
+                     (flags & kTableFlag) ? tableCount(flags) : m_globalCount, &m_firstColors);
+        }
+        const QRect shown = frame.rect & QRect(QPoint(0, 0), canvas);
+        addFrame(at, blocks.end - at, delay, qint64(shown.width()) * shown.height());
+        if (!blocks.whole)
             break;
+        at = blocks.end;
     }
-    return !m_frames.isEmpty();
+    if (m_frames.empty())
+        return false;
+
+    return true;
+}
+
+void IQGifFrames::colorsOf(int frameNumber, const uchar *table, int count,
+                           QVector<QRgb> *colors) const
+{
+    const Frame &frame = m_frames[size_t(frameNumber)];
+    colors->resize(256);
+    QRgb *out = colors->data();
+    for (int i = 0; i < 256; ++i) {
+        QRgb color = kTransparent;
+        if (i < count && table)
+            color = qRgb(table[3 * i], table[3 * i + 1], table[3 * i + 2]);
+        else if (i <= count && !table)
+            color = 0;
+        out[i] = i == frame.transparent ? color & kTransparent : color;
+    }
 }
 
 QImage IQGifFrames::blankCanvas() const
 {
-    const Frame &first = m_frames.first();
+    const Frame &first = m_frames.front();
     QImage canvas(canvasSize(), first.transparent >= 0 ? QImage::Format_ARGB32
                                                        : QImage::Format_RGB32);
     if (canvas.isNull())
@@ -307,75 +401,126 @@ QImage IQGifFrames::blankCanvas() const
     // The reader fills the canvas with the first frame's transparent colour, else with the
     // background colour; without either it stays zero bytes, black.
     const int fill = first.transparent >= 0 ? first.transparent : m_background;
-    fillArea(canvas, canvas.rect(), fill >= 0 ? colorOf(first, fill) : 0);
+    fillArea(canvas, canvas.rect(), fill >= 0 ? m_firstColors.value(fill) : 0);
     return canvas;
 }
 
-bool IQGifFrames::decode(int frameNumber, const QByteArray &piece, QImage *decoded) const
+bool IQGifFrames::decode(int frameNumber, const QByteArray &piece, Decoded *decoded) const
 {
-    const Frame &frame = m_frames.at(frameNumber);
-    PieceStream stream{{&m_header, &piece}};
-    int error = 0;
-    const GifHandle gif(DGifOpen(&stream, readFromPiece, &error));
-    GifRecordType record = UNDEFINED_RECORD_TYPE;
-    if (!gif || piece.isEmpty() || DGifGetRecordType(gif.get(), &record) == GIF_ERROR
-        || record != IMAGE_DESC_RECORD_TYPE || DGifGetImageDesc(gif.get()) == GIF_ERROR)
+    const Frame &frame = m_frames[size_t(frameNumber)];
+    const auto *data = reinterpret_cast<const uchar *>(piece.constData());
+    const qint64 size = piece.size();
+    if (size < kDescriptorSize + 1 || data[0] != kImage
+        || QRect(word(data + 1), word(data + 3), word(data + 5), word(data + 7)) != frame.rect)
         return false;
-    const int width = gif->Image.Width;
-    const int height = gif->Image.Height;
-    if (QRect(gif->Image.Left, gif->Image.Top, width, height) != frame.rect)
+    const uchar flags = data[9];
+    qint64 at = kDescriptorSize;
+    if (flags & kTableFlag) {
+        const int count = tableCount(flags);
+        if (at + 3ll * count >= size)
+            return false;
+        colorsOf(frameNumber, data + at, count, &decoded->colors);
+        at += 3ll * count;
+    } else {
+        colorsOf(frameNumber, globalTable(), m_globalCount, &decoded->colors);
+    }
+    const int minimumBits = data[at++];
+    if (minimumBits > kMaxPixelBits)
         return false;
+    // The code stream, its sub-blocks joined.
+    std::vector<uchar> codes;
+    codes.reserve(size_t(size - at));
+    while (at < size) {
+        const int length = data[at++];
+        if (length == 0)
+            break;
+        const qint64 bytes = std::min<qint64>(length, size - at);
+        codes.insert(codes.end(), data + at, data + at + bytes);
+        at += bytes;
+    }
 
+    const int width = frame.rect.width();
+    const int height = frame.rect.height();
     // Only what lies on the canvas is kept, however large the frame claims to be. A row that no
     // line fills holds the transparent index: one only a frame with transparency can leave.
     const QRect shown = frame.rect & QRect(QPoint(0, 0), canvasSize());
     QImage indices;
     if (!shown.isEmpty()) {
-        indices = std::move(*decoded);
+        indices = std::move(decoded->pixels);
         if (indices.size() != shown.size() || indices.format() != QImage::Format_Grayscale8
             || !indices.isDetached())
             indices = QImage(shown.size(), QImage::Format_Grayscale8);
         if (indices.isNull())
             return false;
-        indices.fill(uint(std::max(frame.transparent, 0)));
+        indices.fill(uint(std::max<int>(frame.transparent, 0)));
     }
     // A row that two lines fill keeps, where the later one is transparent, the earlier one.
     const bool skipsTransparent = frameNumber > 0 && frame.transparent >= 0;
-    const GifByteType transparent = GifByteType(std::max(frame.transparent, 0));
-    std::vector<bool> filled(size_t(shown.height()), false);
-    std::vector<GifByteType> line(size_t(std::max(width, 1)));
+    const uchar transparent = uchar(std::max<int>(frame.transparent, 0));
+    // How much of each row the lines have filled.
+    std::vector<int> filled(size_t(shown.height()), 0);
     LineRows rows(frame.rect, canvasSize(), frame.interlaced, frame.transparent < 0);
-    for (int i = 0; i < height && width > 0; ++i) {
-        if (DGifGetLine(gif.get(), line.data(), width) == GIF_ERROR)
-            return false;
+    // Puts the first count pixels of a line into the rows it fills.
+    const auto fillRows = [&](const uchar *line, int count) {
         int first = 0;
         int last = 0;
-        if (!shown.isEmpty() && rows.rows(&first, &last)) {
-            for (int row = std::max(first, shown.top()); row <= std::min(last, shown.bottom()); ++row) {
+        const int shownCount = std::min(count, shown.width());
+        if (!shown.isEmpty() && shownCount > 0 && rows.rows(&first, &last)) {
+            // A line cut short fills its own row only.
+            if (count < width)
+                last = first;
+            for (int row = std::max(first, shown.top()); row <= std::min(last, shown.bottom());
+                 ++row) {
                 uchar *target = indices.scanLine(row - shown.top());
-                if (!skipsTransparent || !filled[size_t(row - shown.top())]) {
-                    std::memcpy(target, line.data(), size_t(shown.width()));
-                    filled[size_t(row - shown.top())] = true;
-                    continue;
+                int &done = filled[size_t(row - shown.top())];
+                if (!skipsTransparent || done == 0) {
+                    std::memcpy(target, line, size_t(shownCount));
+                } else {
+                    for (int x = 0; x < shownCount; ++x) {
+                        if (line[x] != transparent)
+                            target[x] = line[x];
+                    }
                 }
-                for (int x = 0; x < shown.width(); ++x) {
-                    if (line[size_t(x)] != transparent)
-                        target[x] = line[size_t(x)];
-                }
+                done = std::max(done, shownCount);
             }
         }
         rows.next();
-    }
-    *decoded = indices;
+    };
+
+    // The pixels in the order the code stream gives them, line after line.
+    std::vector<uchar> &pixels = decoded->scratch;
+    const qint64 read = decodeCodes(codes.data(), codes.size(), minimumBits,
+                                    std::min<qint64>(qint64(width) * height,
+                                                     IQImageUtils::kMaxImagePixels),
+                                    &pixels);
+    if (read < 0)
+        return false;
+    const int lines = width > 0 ? int(read / width) : 0;
+    for (int line = 0; line < lines; ++line)
+        fillRows(pixels.data() + qint64(line) * width, width);
+    if (lines < height && width > 0 && read % width > 0)
+        fillRows(pixels.data() + qint64(lines) * width, int(read % width));
+    decoded->pixels = indices;
+    decoded->rows.clear();
+    if (lines < height && width > 0)
+        decoded->rows = std::move(filled);
     return true;
 }
 
-QRgb IQGifFrames::colorOf(const Frame &frame, int index) const
+bool IQGifFrames::coversCanvas(int frameNumber, const Decoded &decoded) const
 {
-    if (index > frame.colorCount)
-        return kTransparent;
-    const QRgb color = frame.colors.isEmpty() ? 0 : frame.colors.at(index);
-    return index == frame.transparent ? color & kTransparent : color;
+    const Frame &frame = m_frames[size_t(frameNumber)];
+    if (!decoded.rows.empty() || frame.disposal == RestoreCovered
+        || !frame.rect.contains(QRect(QPoint(0, 0), canvasSize())))
+        return false;
+    if (frameNumber == 0 || frame.transparent < 0)
+        return true;
+    const int width = decoded.pixels.width();
+    for (int y = 0; y < decoded.pixels.height(); ++y) {
+        if (std::memchr(decoded.pixels.constScanLine(y), frame.transparent, size_t(width)))
+            return false;
+    }
+    return true;
 }
 
 QRect IQGifFrames::undoneArea(const Frame &frame) const
@@ -391,29 +536,30 @@ QRect IQGifFrames::undoneArea(const Frame &frame) const
     return QRect(QPoint(left, top), QPoint(std::min(width - 1, right), std::min(height - 1, bottom)));
 }
 
-void IQGifFrames::draw(int frameNumber, const QImage &decoded, Canvas &canvas) const
+void IQGifFrames::draw(int frameNumber, const Decoded &decoded, Canvas &canvas) const
 {
-    const Frame &frame = m_frames.at(frameNumber);
+    const Frame &frame = m_frames[size_t(frameNumber)];
     if (frame.disposal == RestoreCovered) {
         const QRect area = undoneArea(frame);
         canvas.covered = area.isEmpty() ? QImage() : canvas.image.copy(area);
     }
-    if (decoded.isNull())
+    // Undone to the background colour of the frame's own table.
+    if (frame.disposal == RestoreBackground && frame.transparent < 0 && m_background >= 0)
+        canvas.undoFill = decoded.colors.value(m_background);
+    if (decoded.pixels.isNull())
         return;
 
     // The first frame paints its transparent pixels too, which the blank canvas hides; later
     // frames leave the canvas as it is there.
-    QRgb colors[256];
-    for (int i = 0; i < 256; ++i)
-        colors[i] = colorOf(frame, i);
+    const QRgb *colors = decoded.colors.constData();
     const bool skips = frameNumber > 0 && frame.transparent >= 0;
     const uchar transparent = uchar(frame.transparent);
-    const int width = decoded.width();
-    const int height = decoded.height();
+    const int height = decoded.pixels.height();
     const int left = frame.rect.left();
     const int top = frame.rect.top();
     for (int y = 0; y < height; ++y) {
-        const uchar *index = decoded.constScanLine(y);
+        const int width = decoded.rows.empty() ? decoded.pixels.width() : decoded.rows[size_t(y)];
+        const uchar *index = decoded.pixels.constScanLine(y);
         const uchar *end = index + width;
         QRgb *pixel = reinterpret_cast<QRgb *>(canvas.image.scanLine(top + y)) + left;
         if (skips) {
@@ -430,14 +576,14 @@ void IQGifFrames::draw(int frameNumber, const QImage &decoded, Canvas &canvas) c
 
 void IQGifFrames::dispose(int frameNumber, Canvas &canvas) const
 {
-    const Frame &frame = m_frames.at(frameNumber);
+    const Frame &frame = m_frames[size_t(frameNumber)];
     const QRect area = undoneArea(frame);
     if (area.isEmpty())
         return;
     if (frame.disposal == RestoreBackground) {
         QRgb fill = kTransparent;
         if (frame.transparent < 0) {
-            fill = m_background >= 0 ? colorOf(frame, m_background)
+            fill = m_background >= 0 ? canvas.undoFill
                                      : reinterpret_cast<const QRgb *>(canvas.image.constBits())[0];
         }
         fillArea(canvas.image, area, fill);

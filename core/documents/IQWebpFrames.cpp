@@ -1,6 +1,5 @@
 #include "documents/IQWebpFrames.h"
 
-#include <QIODevice>
 #include <QPainter>
 
 #include <webp/decode.h>
@@ -19,20 +18,19 @@ struct DemuxDeleter
 
 IQWebpFrames::IQWebpFrames() = default;
 
-IQWebpFrames::~IQWebpFrames() = default;
-
-bool IQWebpFrames::scan(QIODevice &device)
+IQWebpFrames::~IQWebpFrames()
 {
-    // The demuxer needs the whole file; only where each frame lies is kept of it.
-    const QByteArray bytes = device.readAll();
-    const auto *data = reinterpret_cast<const uint8_t *>(bytes.constData());
+    stopReading();
+}
+
+bool IQWebpFrames::scan(const uchar *data, qint64 size)
+{
     WebPBitstreamFeatures features;
-    if (WebPGetFeatures(data, size_t(bytes.size()), &features) != VP8_STATUS_OK
-        || !features.has_animation)
+    if (WebPGetFeatures(data, size_t(size), &features) != VP8_STATUS_OK || !features.has_animation)
         return false;
     m_hasAlpha = features.has_alpha;
 
-    const WebPData webp{data, size_t(bytes.size())};
+    const WebPData webp{data, size_t(size)};
     const std::unique_ptr<WebPDemuxer, DemuxDeleter> demuxer(WebPDemux(&webp));
     if (!demuxer)
         return false;
@@ -42,21 +40,24 @@ bool IQWebpFrames::scan(QIODevice &device)
         return false;
     setCanvasSize(canvas);
 
-    const int count = int(WebPDemuxGetI(demuxer.get(), WEBP_FF_FRAME_COUNT));
-    for (int number = 1; number <= count; ++number) {
-        WebPIterator iterator;
-        if (!WebPDemuxGetFrame(demuxer.get(), number, &iterator))
-            break;
+    // Frame by frame through the iterator: asking for each by number would walk every frame
+    // before it.
+    WebPIterator iterator;
+    if (!WebPDemuxGetFrame(demuxer.get(), 1, &iterator))
+        return false;
+    do {
         Frame frame;
         frame.rect = QRect(iterator.x_offset, iterator.y_offset, iterator.width, iterator.height);
         frame.hasAlpha = iterator.has_alpha;
         frame.blends = iterator.blend_method == WEBP_MUX_BLEND;
         frame.clearsWhenDone = iterator.dispose_method == WEBP_MUX_DISPOSE_BACKGROUND;
-        m_frames.append(frame);
-        addFrame(iterator.fragment.bytes - data, qint64(iterator.fragment.size), iterator.duration);
-        WebPDemuxReleaseIterator(&iterator);
-    }
-    return !m_frames.isEmpty();
+        m_frames.push_back(frame);
+        const QRect shown = frame.rect & QRect(QPoint(0, 0), canvas);
+        addFrame(iterator.fragment.bytes - data, qint64(iterator.fragment.size), iterator.duration,
+                 qint64(shown.width()) * shown.height());
+    } while (WebPDemuxNextFrame(&iterator));
+    WebPDemuxReleaseIterator(&iterator);
+    return !m_frames.empty();
 }
 
 QImage IQWebpFrames::blankCanvas() const
@@ -66,35 +67,46 @@ QImage IQWebpFrames::blankCanvas() const
     return canvas;
 }
 
-bool IQWebpFrames::decode(int frameNumber, const QByteArray &piece, QImage *decoded) const
+bool IQWebpFrames::decode(int frameNumber, const QByteArray &piece, Decoded *decoded) const
 {
-    const Frame &frame = m_frames.at(frameNumber);
+    const Frame &frame = m_frames[size_t(frameNumber)];
     const auto *data = reinterpret_cast<const uint8_t *>(piece.constData());
     WebPBitstreamFeatures features;
     if (piece.isEmpty()
         || WebPGetFeatures(data, size_t(piece.size()), &features) != VP8_STATUS_OK)
         return false;
     const QImage::Format format = m_hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-    QImage image = std::move(*decoded);
+    QImage image = std::move(decoded->pixels);
     if (image.size() != frame.rect.size() || image.format() != format || !image.isDetached())
         image = QImage(frame.rect.size(), format);
     if (image.isNull()
         || !WebPDecodeBGRAInto(data, size_t(piece.size()), image.bits(), size_t(image.sizeInBytes()),
                                image.bytesPerLine()))
         return false;
-    *decoded = image;
+    decoded->pixels = image;
     return true;
+}
+
+bool IQWebpFrames::coversCanvas(int frameNumber, const Decoded &decoded) const
+{
+    Q_UNUSED(decoded)
+    const Frame &frame = m_frames[size_t(frameNumber)];
+    if (!frame.rect.contains(QRect(QPoint(0, 0), canvasSize())))
+        return false;
+    // Without alpha in the file the frame replaces what is there, or clears it; with it, a
+    // frame is put in place, or blended when it has alpha of its own.
+    return !m_hasAlpha || !frame.blends || !frame.hasAlpha;
 }
 
 bool IQWebpFrames::clears(int frame) const
 {
-    const Frame &shown = m_frames.at(frame);
+    const Frame &shown = m_frames[size_t(frame)];
     return shown.hasAlpha && shown.clearsWhenDone;
 }
 
-void IQWebpFrames::draw(int frameNumber, const QImage &decoded, Canvas &canvas) const
+void IQWebpFrames::draw(int frameNumber, const Decoded &decoded, Canvas &canvas) const
 {
-    const Frame &frame = m_frames.at(frameNumber);
+    const Frame &frame = m_frames[size_t(frameNumber)];
     QPainter painter(&canvas.image);
     if (m_hasAlpha) {
         painter.setCompositionMode(frame.blends ? QPainter::CompositionMode_SourceOver
@@ -103,7 +115,7 @@ void IQWebpFrames::draw(int frameNumber, const QImage &decoded, Canvas &canvas) 
         // The reader draws with the painter it cleared with, still set to clear.
         painter.setCompositionMode(QPainter::CompositionMode_Clear);
     }
-    painter.drawImage(frame.rect, decoded);
+    painter.drawImage(frame.rect, decoded.pixels);
 }
 
 void IQWebpFrames::dispose(int frameNumber, Canvas &canvas) const
@@ -112,5 +124,5 @@ void IQWebpFrames::dispose(int frameNumber, Canvas &canvas) const
         return;
     QPainter painter(&canvas.image);
     painter.setCompositionMode(QPainter::CompositionMode_Clear);
-    painter.fillRect(m_frames.at(frameNumber).rect, Qt::black);
+    painter.fillRect(m_frames[size_t(frameNumber)].rect, Qt::black);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QRect>
-#include <QVector>
+#include <vector>
 
 #include "documents/IQComposedFrames.h"
 
@@ -15,10 +15,11 @@ public:
     ~IQWebpFrames() override;
 
 protected:
-    bool scan(QIODevice &device) override;
+    bool scan(const uchar *data, qint64 size) override;
     QImage blankCanvas() const override;
-    bool decode(int frame, const QByteArray &piece, QImage *decoded) const override;
-    void draw(int frame, const QImage &decoded, Canvas &canvas) const override;
+    bool decode(int frame, const QByteArray &piece, Decoded *decoded) const override;
+    bool coversCanvas(int frame, const Decoded &decoded) const override;
+    void draw(int frame, const Decoded &decoded, Canvas &canvas) const override;
     void dispose(int frame, Canvas &canvas) const override;
 
 private:
@@ -35,5 +36,5 @@ private:
 
     // The file says it has alpha: frames are decoded with theirs and blended.
     bool m_hasAlpha = false;
-    QVector<Frame> m_frames;
+    std::vector<Frame> m_frames;
 };

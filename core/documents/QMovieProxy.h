@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 // One way to step through the frames of an animated image, whatever decodes it. A source
@@ -34,6 +35,19 @@ public:
     // Whether jumpToFrame reaches any frame, backwards too, about as fast as a step forward, with
     // what the source keeps for that; its owner then need keep no frames of its own.
     virtual bool seeksQuickly() const { return false; }
+
+    // For a source that reads the rest of its file behind once its first frame is there: whether
+    // jumpToFrame lands on frame at once now. A frame it does not reach yet is reached once the
+    // reading has come to it. True for every frame of a source that reads nothing behind.
+    virtual bool reaches(int frame) const
+    {
+        Q_UNUSED(frame)
+        return true;
+    }
+    // Called, on the reading thread, whenever the reading behind moves on; frameCount() may have
+    // changed since (a frame found undecodable ends the frames). Set it on the thread that uses
+    // the source; null stops it.
+    virtual void setReadingMoved(std::function<void()> moved) { Q_UNUSED(moved) }
 
     // Hands the objects the source reads through to thread; call on the thread that opened it.
     void moveToThread(QThread *thread)

@@ -29,6 +29,7 @@ bool QStdMovie::open(const QString &path, const QByteArray &format)
         QThread *thread = QThread::currentThread();
         if (frames->open(path, [thread] { return thread->isInterruptionRequested(); })) {
             m_frames = std::move(frames);
+            m_frames->startReading();
             return true;
         }
     }
@@ -53,6 +54,19 @@ QObject *QStdMovie::threadObject() const
 bool QStdMovie::seeksQuickly() const
 {
     return m_frames != nullptr;
+}
+
+bool QStdMovie::reaches(int frame) const
+{
+    if (m_frames)
+        return m_frames->reaches(frame);
+    return true;
+}
+
+void QStdMovie::setReadingMoved(std::function<void()> moved)
+{
+    if (m_frames)
+        m_frames->setReadingMoved(std::move(moved));
 }
 
 QRect QStdMovie::frameRect() const

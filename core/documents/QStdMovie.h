@@ -19,8 +19,10 @@ public:
     QStdMovie();
     ~QStdMovie() override;
 
-    // Always true: a file the movie cannot decode shows as no frames and an error text. Composing
-    // a long GIF or WebP takes a while: a thread that is asked to stop meanwhile gives it up.
+    // Always true: a file the movie cannot decode shows as no frames and an error text. A GIF or
+    // WebP is open once its layout is read and its first frame drawn; the rest is read behind,
+    // on a thread of the source's own, which ends when the source goes. A thread that is asked
+    // to stop while it opens one gives it up.
     bool open(const QString &path, const QByteArray &format);
 
     QRect frameRect() const override;
@@ -40,6 +42,8 @@ public:
     QString lastErrorString() const override;
     // True for composed frames.
     bool seeksQuickly() const override;
+    bool reaches(int frame) const override;
+    void setReadingMoved(std::function<void()> moved) override;
 
 protected:
     QObject *threadObject() const override;

@@ -1,12 +1,15 @@
 #include "workers/IQImageReadThread.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 
 #include <memory>
 
 #include "settings/IQBatchSettings.h"
 #include "imaging/IQConvertEngine.h"
+#include "imaging/IQImageUtils.h"
 #include "documents/IQDamageCheck.h"
 #include "documents/IQFileUtils.h"
 #include "documents/IQImageFile.h"
@@ -19,6 +22,30 @@ namespace {
 int widthRoundedUpTo4(int width)
 {
     return (width + 3) / 4 * 4;
+}
+
+// Whether a GIF or WebP animation can be read, from its first bytes: the readers would read
+// the whole file to tell its size, while the frame sources read its layout once anyway and
+// hold its canvas to the same limits. Anything else is told by checkSource.
+IQFileUtils::SourceCheck checkAnimation(const QString &path, const QString &format)
+{
+    constexpr int kHead = 30;
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return IQFileUtils::checkSource(path);
+    const QByteArray head = file.read(kHead);
+    const auto *bytes = reinterpret_cast<const uchar *>(head.constData());
+    QSize claimed;
+    if (format == QLatin1String("gif") && head.startsWith("GIF") && head.size() >= 10)
+        claimed = QSize(bytes[6] | bytes[7] << 8, bytes[8] | bytes[9] << 8);
+    else if (format == QLatin1String("webp") && head.size() >= kHead && head.startsWith("RIFF")
+             && head.mid(8, 8) == "WEBPVP8X")
+        claimed = QSize(1 + (bytes[24] | bytes[25] << 8 | bytes[26] << 16),
+                        1 + (bytes[27] | bytes[28] << 8 | bytes[29] << 16));
+    if (claimed.isEmpty())
+        return IQFileUtils::checkSource(path);
+    return IQImageUtils::isWithinLimits(claimed) ? IQFileUtils::SourceCheck::Readable
+                                                 : IQFileUtils::SourceCheck::TooLarge;
 }
 
 } // namespace
@@ -46,7 +73,10 @@ void IQImageReadThread::emitUnreadable(IQFileUtils::SourceCheck why)
 
 void IQImageReadThread::run()
 {
-    const IQFileUtils::SourceCheck check = IQFileUtils::checkSource(m_path);
+    const bool animation = m_kind == DocumentInfo::Animated
+                           && (m_format == QLatin1String("gif") || m_format == QLatin1String("webp"));
+    const IQFileUtils::SourceCheck check =
+        animation ? checkAnimation(m_path, m_format) : IQFileUtils::checkSource(m_path);
     if (check != IQFileUtils::SourceCheck::Readable) {
         emitUnreadable(check);
         return;

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QImageReader>
+#include <QMovie>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -69,6 +70,35 @@ QString difference(const QImage &actual, const QImage &expected)
     return QString();
 }
 
+// Where the sub-blocks that start at at end, past their empty block; the size when they run to
+// the end of the bytes.
+int subBlocksEnd(const QByteArray &bytes, int at)
+{
+    while (at < bytes.size() && bytes.at(at) != 0)
+        at += 1 + quint8(bytes.at(at));
+    return std::min(at + 1, int(bytes.size()));
+}
+
+// Where the code stream of frame n starts: its first sub-block's length byte.
+int codesOf(const GifStructure::File &gif, int n)
+{
+    const GifStructure::Frame &frame = gif.frames.at(n);
+    return frame.offset + 10 + frame.localTable.size() + 1;
+}
+
+// Every frame QMovie plays of the file, in order, as it plays it.
+QList<QImage> playedByQMovie(const QString &path)
+{
+    QMovie movie(path, "gif");
+    QList<QImage> frames;
+    if (!movie.jumpToFrame(0))
+        return frames;
+    frames.append(movie.currentImage());
+    while (movie.jumpToNextFrame() && movie.currentFrameNumber() == frames.size())
+        frames.append(movie.currentImage());
+    return frames;
+}
+
 // Frame n of a walk in any order: what playing forward from the first frame gave.
 struct Played
 {
@@ -87,14 +117,20 @@ private:
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
-    std::unique_ptr<IQComposedFrames> opened(const QString &name, qint64 keptLimit)
+    // The frames of the file, read through behind, with canvases kept spacing pixels of work
+    // apart within keptLimit bytes.
+    std::unique_ptr<IQComposedFrames> opened(const QString &name, qint64 keptLimit,
+                                             qint64 spacing = IQComposedFrames::kKeptSpacing)
     {
         auto frames = IQComposedFrames::forFormat(formatOf(name));
         if (!frames)
             return nullptr;
         frames->setKeptBytesLimit(keptLimit);
+        frames->setKeptSpacing(spacing);
         if (!frames->open(path(name)))
             return nullptr;
+        frames->startReading();
+        frames->waitForReading();
         return frames;
     }
 
@@ -291,29 +327,36 @@ private slots:
     void reachesFramesInAnyOrder_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("keptCanvases");
-        QTest::newRow("gif, every frame kept") << "long.gif" << 400;
-        QTest::newRow("gif, every seventh frame kept") << "long.gif" << 57;
-        QTest::newRow("gif, a few kept") << "long.gif" << 5;
-        QTest::newRow("gif, none kept") << "long.gif" << 0;
-        QTest::newRow("webp, every fourth frame kept") << "long.webp" << 75;
-        QTest::newRow("webp, none kept") << "long.webp" << 0;
+        QTest::addColumn<qint64>("spacing");
+        QTest::addColumn<qint64>("limit");
+        const qint64 frame = qint64(kLongCanvas.width()) * kLongCanvas.height();
+        const qint64 plenty = 1ll << 30;
+        QTest::newRow("gif, a canvas kept every frame") << "long.gif" << 1ll << plenty;
+        QTest::newRow("gif, every seventh frame") << "long.gif" << 7 * frame << plenty;
+        QTest::newRow("gif, every eightieth frame") << "long.gif" << 80 * frame << plenty;
+        QTest::newRow("gif, a limit that holds a few") << "long.gif" << 1ll << 6 * frame;
+        QTest::newRow("gif, none kept") << "long.gif" << 1ll << 0ll;
+        QTest::newRow("webp, every fourth frame") << "long.webp" << 4 * frame << plenty;
+        QTest::newRow("webp, none kept") << "long.webp" << 1ll << 0ll;
     }
     void reachesFramesInAnyOrder()
     {
         // Seeks and steps, forward and back, in random order: each frame is the one playing
         // forward from the start shows there, with the same delay.
         QFETCH(QString, name);
-        QFETCH(int, keptCanvases);
-        const qint64 canvasBytes = qint64(kLongCanvas.width()) * kLongCanvas.height() * 4;
+        QFETCH(qint64, spacing);
+        QFETCH(qint64, limit);
         const auto played = opened(name, 0);
         QVERIFY(played);
         const QList<Played> forward = playedForward(*played);
         QCOMPARE(forward.size(), played->frameCount());
 
-        const auto frames = opened(name, keptCanvases * canvasBytes);
+        const auto frames = opened(name, limit, spacing);
         QVERIFY(frames);
-        QVERIFY(frames->keptBytes() <= keptCanvases * canvasBytes);
+        QVERIFY(frames->keptBytes() <= limit);
+        if (limit > 0)
+            QVERIFY(frames->keptCount() > 0);
+        QCOMPARE(frames->readFrames(), frames->frameCount());
         QRandomGenerator random(47);
         QList<int> order;
         for (int i = 0; i < 200; ++i)
@@ -323,6 +366,7 @@ private slots:
         for (int n = 60; n < 90; ++n)
             order << n;
         for (const int n : qAsConst(order)) {
+            QVERIFY(frames->reaches(n));
             QVERIFY(frames->jumpTo(n));
             QCOMPARE(frames->current(), n);
             const QString differs = difference(frames->image(), forward.at(n).image);
@@ -334,65 +378,153 @@ private slots:
     void keptCanvasesStayWithinTheLimit_data()
     {
         QTest::addColumn<QSize>("canvas");
-        QTest::addColumn<int>("interval");
-        // 600 frames under a limit of 40 canvases of 64 x 48.
-        QTest::newRow("small frames, every 15th kept") << QSize(64, 48) << 15;
-        QTest::newRow("four times larger, every 55th") << QSize(128, 96) << 55;
-        QTest::newRow("larger than the limit, none kept") << QSize(640, 480) << 600;
+        // 300 frames of noise, which packs badly, under a limit of about 12 canvases of 64 x 48.
+        QTest::newRow("small frames") << QSize(64, 48);
+        QTest::newRow("four times larger") << QSize(128, 96);
+        QTest::newRow("larger than the limit") << QSize(640, 480);
     }
     void keptCanvasesStayWithinTheLimit()
     {
         // However long the animation and large its frames, the kept canvases stay within the
-        // limit: larger frames are kept further apart, not in more memory.
+        // limit: those that pack less well are kept further apart, not in more memory, and
+        // every frame is still reached.
         QFETCH(QSize, canvas);
-        QFETCH(int, interval);
         const QString name = QStringLiteral("kept %1.gif").arg(canvas.width());
-        GifAnimation animation = mixedGif(600, canvas, 53);
-        // Small frames keep the file small; the canvas is what is kept.
-        for (int n = 1; n < animation.frames.size(); ++n)
-            animation.frames[n].rect = QRect(n % 7, n % 5, 6, 4);
+        GifAnimation animation = mixedGif(300, canvas, 53);
+        for (GifFrame &frame : animation.frames) {
+            frame.rect = QRect(QPoint(0, 0), canvas);
+            frame.transparent = 1;
+            frame.transparentShare = 30;
+        }
         QVERIFY(writeGif(path(name), animation));
-        const qint64 limit = 40ll * 64 * 48 * 4;
-        const auto frames = opened(name, limit);
+        const qint64 limit = 12ll * 64 * 48 * 4;
+        const auto frames = opened(name, limit, 1);
         QVERIFY(frames);
-        QCOMPARE(frames->keptInterval(), interval);
         QVERIFY(frames->keptBytes() <= limit);
-        QVERIFY(frames->keptBytes() >= limit - 2 * canvas.width() * canvas.height() * 4
-                || interval == 600);
-        QVERIFY(frames->jumpTo(599));
-        QVERIFY(frames->jumpTo(1));
-        QVERIFY(frames->jumpTo(598));
+        if (canvas.width() < 640)
+            QVERIFY(frames->keptCount() >= 2);
+        for (const int n : {299, 1, 298, 150, 0})
+            QVERIFY(frames->jumpTo(n));
     }
 
     void defaultLimit()
     {
+        QCOMPARE(IQComposedFrames::kKeptBytesLimit, 160ll * 1024 * 1024);
         const auto frames = opened("solid.gif", IQComposedFrames::kKeptBytesLimit);
         QVERIFY(frames);
-        QCOMPARE(IQComposedFrames::kKeptBytesLimit, 128ll * 1024 * 1024);
-        QCOMPARE(frames->keptInterval(), 1);
+        QCOMPARE(frames->keptBytesLimit(), IQComposedFrames::kKeptBytesLimit);
     }
 
-    void undecodableFrameEndsTheWalk()
+    void undecodableFrameEndsTheFrames()
     {
-        // Frames before it are reached, in any order; a jump past it stops on the frame before.
+        // The frames end before one that cannot be decoded, once the reading behind or a jump
+        // has come to it; frames before it are reached in any order.
         QVERIFY(ImageFixtures::gifWithUndecodableFrame(path("undecodable.gif"), kColors, kDelays,
                                                        24, 16, 3));
+        auto jumped = IQComposedFrames::forFormat("gif");
+        QVERIFY(jumped->open(path("undecodable.gif")));
+        QCOMPARE(jumped->frameCount(), 5);
+        QVERIFY(!jumped->jumpTo(4));
+        QCOMPARE(jumped->current(), 2);
+        QCOMPARE(jumped->frameCount(), 3);
+        QVERIFY(!jumped->errorString().isEmpty());
+
         const auto frames = opened("undecodable.gif", 0);
         QVERIFY(frames);
-        QCOMPARE(frames->frameCount(), 5);
-        QCOMPARE(frames->firstUndecodable(), 3);
+        QCOMPARE(frames->frameCount(), 3);
+        QVERIFY(!frames->reaches(3));
         QVERIFY(!frames->jumpTo(4));
-        QCOMPARE(frames->current(), 2);
+        QCOMPARE(frames->current(), 0);
+        QVERIFY(frames->jumpTo(2));
         QCOMPARE(QColor(frames->image().pixel(5, 5)), QColor(Qt::blue));
-        QVERIFY(!frames->errorString().isEmpty());
-        QVERIFY(frames->jumpTo(0));
         QVERIFY(!frames->jumpTo(3));
         QCOMPARE(frames->current(), 2);
         QVERIFY(frames->jumpTo(1));
         QCOMPARE(QColor(frames->image().pixel(5, 5)), QColor(Qt::green));
         QVERIFY(!frames->jumpTo(-1));
-        QVERIFY(!frames->jumpTo(5));
         QCOMPARE(frames->current(), 1);
+    }
+
+    void damagedFilesPlayWhatTheyHold_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QVERIFY(writeGif(path("six.gif"), mixedGif(6, QSize(40, 30), 59)));
+        QFile file(path("six.gif"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray six = file.readAll();
+        const GifStructure::File gif = GifStructure::parse(six);
+        QVERIFY(gif.valid);
+
+        // The code stream of the third frame ends after three bytes.
+        QByteArray early = six;
+        const int codes = codesOf(gif, 2);
+        early.replace(codes, subBlocksEnd(six, codes) - codes, bytesOf({3}) + six.mid(codes + 1, 3)
+                                                                    + bytesOf({0}));
+        QTest::newRow("a code stream that ends early") << early;
+
+        // A control block without data bytes before the second frame.
+        QByteArray emptyControl = six;
+        emptyControl.insert(gif.frames.at(1).offset, bytesOf({0x21, 0xF9, 0x00, 0x00}));
+        QTest::newRow("a control block without data") << emptyControl;
+
+        // Frames that claim 65535 x 65535 and hold one pixel.
+        QByteArray claims = gifScreen(8, 8) + onePixelImage(1, 1);
+        for (int n = 0; n < 300; ++n)
+            claims += onePixelImage(65535, 65535);
+        QTest::newRow("frames that claim far more than they hold") << claims + ";";
+
+        // The file cut at every byte of its last frame.
+        for (int cut = gif.frames.last().offset - 8; cut <= six.size(); ++cut)
+            QTest::addRow("cut at byte %d", cut) << six.left(cut);
+    }
+    void damagedFilesPlayWhatTheyHold()
+    {
+        // Every frame QMovie plays of a damaged file, and no other: a frame whose data end
+        // early is drawn as far as they go, and the frames after it still play.
+        QFETCH(QByteArray, bytes);
+        QVERIFY(ImageFixtures::writeBytes(path("damaged.gif"), bytes));
+        const QList<QImage> expected = playedByQMovie(path("damaged.gif"));
+        auto frames = IQComposedFrames::forFormat("gif");
+        if (!frames->open(path("damaged.gif"))) {
+            QVERIFY(expected.isEmpty());
+            return;
+        }
+        frames->startReading();
+        frames->waitForReading();
+        QCOMPARE(frames->frameCount(), expected.size());
+        for (int n = 0; n < expected.size(); ++n) {
+            QVERIFY(frames->jumpTo(n));
+            const QString differs = difference(frames->image(), expected.at(n));
+            QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("frame %1 %2").arg(n).arg(differs)));
+        }
+    }
+
+    void firstFrameComesBeforeTheRest()
+    {
+        // While the reading behind is held, the first frame is there, every frame is counted,
+        // and frames far from it wait for the reading; a source that goes meanwhile ends it.
+        IQComposedFrames::setReadingHeld(true);
+        auto movie = std::make_unique<QStdMovie>();
+        QVERIFY(movie->open(path("long.gif"), "gif"));
+        QVERIFY(!movie->currentImage().isNull());
+        QCOMPARE(movie->currentFrameNumber(), 0);
+        QCOMPARE(movie->frameCount(), 400);
+        QVERIFY(movie->reaches(1));
+        QVERIFY(!movie->reaches(399));
+        QCOMPARE(IQComposedFrames::readingNow(), 1);
+        movie.reset();
+        QCOMPARE(IQComposedFrames::readingNow(), 0);
+
+        // Let go, the reading comes to every frame and tells of it.
+        movie = std::make_unique<QStdMovie>();
+        QVERIFY(movie->open(path("long.gif"), "gif"));
+        std::atomic<int> told{0};
+        movie->setReadingMoved([&told] { ++told; });
+        IQComposedFrames::setReadingHeld(false);
+        QTRY_VERIFY_WITH_TIMEOUT(movie->reaches(399) && IQComposedFrames::readingNow() == 0,
+                                 BrvTest::kEventTimeoutMs);
+        QVERIFY(told > 0);
+        QVERIFY(movie->jumpToFrame(399));
     }
 
     void refusesWhatItCannotCompose_data()
@@ -420,8 +552,8 @@ private slots:
 
     void frameClaimingHugeSizeDoesNotDecodeIntoIt()
     {
-        // A frame that claims 65535 x 65535 on a small screen, with a few bytes of data: it
-        // cannot decode, and nothing of its claimed size is reserved.
+        // A frame that claims 65535 x 65535 on a small screen, with one pixel of data: it is
+        // drawn as far as its data go, and nothing of its claimed size is reserved.
         const QByteArray gif =
             gifScreen(8, 8) + onePixelImage(1, 1) + onePixelImage(65535, 65535) + ";";
         QVERIFY(ImageFixtures::writeBytes(path("claims.gif"), gif));
@@ -429,7 +561,7 @@ private slots:
         const auto frames = opened("claims.gif", IQComposedFrames::kKeptBytesLimit);
         QVERIFY(frames);
         QCOMPARE(frames->frameCount(), 2);
-        QCOMPARE(frames->firstUndecodable(), 1);
+        QVERIFY(frames->jumpTo(1));
         QVERIFY(BrvTest::peakMemoryKiB() - before < 64 * 1024);
     }
 
@@ -437,8 +569,8 @@ private slots:
     {
         auto frames = IQComposedFrames::forFormat("gif");
         int asked = 0;
-        QVERIFY(!frames->open(path("mixed.gif"), [&asked] { return ++asked == 10; }));
-        QCOMPARE(asked, 10);
+        QVERIFY(!frames->open(path("mixed.gif"), [&asked] { return ++asked == 1; }));
+        QCOMPARE(asked, 1);
     }
 };
 
