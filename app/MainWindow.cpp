@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -302,8 +303,11 @@ void MainWindow::browserItems(QFrame *, QStringList files, int index)
     m_tilePage->hide();
     m_viewerPage->show();
     m_pageState = ViewerPage;
+    // The first file is read behind a modal dialog, and the window may go from inside its loop.
+    const QPointer<MainWindow> alive(this);
     m_viewerPage->loadFiles(files, index);
-    updateViewActions();
+    if (alive)
+        updateViewActions();
 }
 
 void MainWindow::editFinished()

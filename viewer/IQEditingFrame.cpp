@@ -151,13 +151,14 @@ void IQEditingFrame::clearFileList()
 {
     endWorker();
     clear();
-    disconnect(ui->fileListWidget, &QListWidget::currentRowChanged, this,
-               &IQEditingFrame::on_fileListWidget_currentRowChanged);
     for (int row = 0; row < ui->fileListWidget->count(); ++row)
         thumbnails.retire(ui->fileListWidget->item(row)->data(kJobRole).value<IQIconReadThread *>());
-    ui->fileListWidget->clear();
-    connect(ui->fileListWidget, &QListWidget::currentRowChanged, this,
-            &IQEditingFrame::on_fileListWidget_currentRowChanged);
+    {
+        // Emptying the list loads nothing. The list's signal stays connected as the form made
+        // it, once: a connection made again here would read every file picked later twice.
+        const QSignalBlocker blocker(ui->fileListWidget);
+        ui->fileListWidget->clear();
+    }
     qDeleteAll(files);
     files.clear();
     listedPaths.clear();

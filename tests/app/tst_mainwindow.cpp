@@ -23,6 +23,8 @@
 #include "BVEnv.h"
 #include "BVLinkTable.h"
 #include "BrvTest.h"
+#include "documents/IQComposedFrames.h"
+#include "QWaitingDialog.h"
 #include "DebugLog.h"
 #include "Downloader.h"
 #include "FindNamed.h"
@@ -624,6 +626,33 @@ private slots:
 
     // The same quit while the viewer exports every frame of an animation over the files of
     // an earlier export: the viewer page ends its worker before its documents go.
+    // The window may go from inside the loop of the viewer's waiting dialog, opened from a tile,
+    // without anything touching it once it has gone.
+    void windowGoesInsideTheViewersWaitingDialog()
+    {
+        const QString source = dir.filePath(QStringLiteral("held.gif"));
+        QVERIFY(ImageFixtures::gifWithFrames(source, {Qt::red, Qt::green, Qt::blue},
+                                             {100, 100, 100}, 32, 24));
+        auto window = std::make_unique<MainWindow>();
+        window->show();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(source)});
+        dragAndDrop(*window, &data);
+        QCOMPARE(tiles(*window)->count(), 1);
+
+        // The reader waits inside its opening until it is asked to stop.
+        IQComposedFrames::setReadingHeld(true, true);
+        bool waited = false;
+        BrvTest::answerNextModal([&](QWidget *modal) {
+            waited = qobject_cast<QWaitingDialog *>(modal) != nullptr;
+            window.reset();
+        });
+        emit tiles(*window)->itemDoubleClicked(tiles(*window)->item(0));
+        QTRY_VERIFY_WITH_TIMEOUT(!window, BrvTest::kEventTimeoutMs);
+        IQComposedFrames::setReadingHeld(false);
+        QVERIFY(waited);
+    }
+
     void quitDuringExport_data() { quitDuringBatch_data(); }
     void quitDuringExport()
     {

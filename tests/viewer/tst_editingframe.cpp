@@ -12,6 +12,7 @@
 
 #include <array>
 
+#include "AnimationFixtures.h"
 #include "BrvTest.h"
 #include "FindNamed.h"
 #include "settings/IQBatchSettings.h"
@@ -19,6 +20,7 @@
 #include "IQEditingFrame.h"
 #include "IQExportDialog.h"
 #include "workers/IQIconReadThread.h"
+#include "documents/IQComposedFrames.h"
 #include "documents/IQImageFile.h"
 #include "settings/IQSettings.h"
 #include "ImageFixtures.h"
@@ -601,6 +603,87 @@ private slots:
         // Filled again, the page starts over from the given index.
         page->loadFiles(paths({"a.png", "b.png"}), 0);
         QCOMPARE(page->label("nameLabel")->text(), QStringLiteral("a.png"));
+    }
+
+    // The first frame of an animation shows while the rest of the file is still being read;
+    // the seek bar offers every frame from then on, and a seek past what has been read lands
+    // once the reading comes to it.
+    void firstFrameShowsWhileTheFileIsRead()
+    {
+        constexpr int kFrames = 120;
+        if (!QFile::exists(path("long.gif")))
+            QVERIFY(AnimationFixtures::writeGif(
+                path("long.gif"), AnimationFixtures::mixedGif(kFrames, QSize(320, 240), 83)));
+        IQComposedFrames::setReadingHeld(true);
+        auto page = shownPage();
+        QVERIFY(page);
+        page->loadFiles(paths({"long.gif"}), 0);
+        QVERIFY(page->view()->hasAnimation());
+        QCOMPARE(page->view()->currentFrameNumber(), 0);
+        auto *seekBar = page->findChild<VideoSlider *>(QStringLiteral("seekBar"));
+        QCOMPARE(seekBar->maximum(), kFrames - 1);
+        QCOMPARE(IQComposedFrames::readingNow(), 1);
+        page->click("pauseButton");
+        emit seekBar->sliderMovedX(kFrames - 1);
+        QCOMPARE(page->view()->currentFrameNumber(), 0);
+        IQComposedFrames::setReadingHeld(false);
+        QTRY_COMPARE_WITH_TIMEOUT(page->view()->currentFrameNumber(), kFrames - 1,
+                                  BrvTest::kEventTimeoutMs);
+        QCOMPARE(page->label("positionLabel")->text(), QString::number(kFrames));
+    }
+
+    // Going back, picking another file or the page going ends the reading behind at once.
+    void readingEndsWithThePage_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("back") << "back";
+        QTest::newRow("another file") << "another file";
+        QTest::newRow("the page goes") << "page goes";
+    }
+    void readingEndsWithThePage()
+    {
+        QFETCH(QString, how);
+        if (!QFile::exists(path("long.gif")))
+            QVERIFY(AnimationFixtures::writeGif(
+                path("long.gif"), AnimationFixtures::mixedGif(120, QSize(320, 240), 83)));
+        IQComposedFrames::setReadingHeld(true);
+        auto page = shownPage();
+        QVERIFY(page);
+        page->loadFiles(paths({"long.gif", "photo.png"}), 0);
+        QVERIFY(page->view()->hasAnimation());
+        QCOMPARE(IQComposedFrames::readingNow(), 1);
+        if (how == QLatin1String("back"))
+            page->click("backButton");
+        else if (how == QLatin1String("another file"))
+            page->select(1);
+        else
+            page.reset();
+        QCOMPARE(IQComposedFrames::readingNow(), 0);
+        IQComposedFrames::setReadingHeld(false);
+    }
+
+    // A file picked after any number of Backs is read once: an unreadable one gets one box.
+    void oneBoxForAnUnreadableFileAfterBack()
+    {
+        QVERIFY(ImageFixtures::writeBytes(path("nothing.png"), "no picture here\n"));
+        auto page = shownPage();
+        QVERIFY(page);
+        int boxes = 0;
+        QTimer answerer;
+        connect(&answerer, &QTimer::timeout, page.get(), [&boxes] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                ++boxes;
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        answerer.start(10);
+        for (int backs = 0; backs < 3; ++backs) {
+            page->loadFiles(paths({"photo.png", "nothing.png"}), 0);
+            boxes = 0;
+            page->select(1);
+            QCOMPARE(boxes, 1);
+            page->click("backButton");
+        }
     }
 
     // Only the page writes its documents: a HEIC file found to hold several images is
