@@ -318,7 +318,10 @@ bool IQGifFrames::scan(const uchar *data, qint64 size)
                 delay = (hundredths < 2 ? 10 : hundredths) * 10;
                 transparent = (flags & 1) ? (length >= 4 ? block[3] : 0) : -1;
             }
-            const SubBlocks blocks = subBlocks(data, size, first);
+            // The reader takes a control block's first length byte, even a zero, for its data;
+            // its sub-blocks follow.
+            const SubBlocks blocks =
+                subBlocks(data, size, label == kControl ? first + 1 + length : first);
             if (!blocks.whole)
                 break;
             at = blocks.end;

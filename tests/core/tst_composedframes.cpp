@@ -494,7 +494,8 @@ private slots:
         QCOMPARE(frames->frameCount(), expected.size());
         for (int n = 0; n < expected.size(); ++n) {
             QVERIFY(frames->jumpTo(n));
-            const QString differs = difference(frames->image(), expected.at(n));
+            const QString differs = difference(
+                frames->image().convertToFormat(expected.at(n).format()), expected.at(n));
             QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("frame %1 %2").arg(n).arg(differs)));
         }
     }
@@ -503,28 +504,33 @@ private slots:
     {
         // While the reading behind is held, the first frame is there, every frame is counted,
         // and frames far from it wait for the reading; a source that goes meanwhile ends it.
+        // 640 x 480 frames that cover the screen: far more work than a jump does at once.
+        GifAnimation animation = mixedGif(100, QSize(640, 480), 89);
+        for (GifFrame &frame : animation.frames)
+            frame.rect = QRect(0, 0, 640, 480);
+        QVERIFY(writeGif(path("large.gif"), animation));
         IQComposedFrames::setReadingHeld(true);
         auto movie = std::make_unique<QStdMovie>();
-        QVERIFY(movie->open(path("long.gif"), "gif"));
+        QVERIFY(movie->open(path("large.gif"), "gif"));
         QVERIFY(!movie->currentImage().isNull());
         QCOMPARE(movie->currentFrameNumber(), 0);
-        QCOMPARE(movie->frameCount(), 400);
+        QCOMPARE(movie->frameCount(), 100);
         QVERIFY(movie->reaches(1));
-        QVERIFY(!movie->reaches(399));
+        QVERIFY(!movie->reaches(99));
         QCOMPARE(IQComposedFrames::readingNow(), 1);
         movie.reset();
         QCOMPARE(IQComposedFrames::readingNow(), 0);
 
         // Let go, the reading comes to every frame and tells of it.
         movie = std::make_unique<QStdMovie>();
-        QVERIFY(movie->open(path("long.gif"), "gif"));
+        QVERIFY(movie->open(path("large.gif"), "gif"));
         std::atomic<int> told{0};
         movie->setReadingMoved([&told] { ++told; });
         IQComposedFrames::setReadingHeld(false);
-        QTRY_VERIFY_WITH_TIMEOUT(movie->reaches(399) && IQComposedFrames::readingNow() == 0,
+        QTRY_VERIFY_WITH_TIMEOUT(movie->reaches(99) && IQComposedFrames::readingNow() == 0,
                                  BrvTest::kEventTimeoutMs);
         QVERIFY(told > 0);
-        QVERIFY(movie->jumpToFrame(399));
+        QVERIFY(movie->jumpToFrame(99));
     }
 
     void refusesWhatItCannotCompose_data()

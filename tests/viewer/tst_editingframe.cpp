@@ -135,6 +135,18 @@ private:
         return full;
     }
 
+    // 640 x 480 frames that each cover the screen: far more work than a seek does at once.
+    void writeLongGif(int frames)
+    {
+        if (QFile::exists(path("long.gif")))
+            return;
+        AnimationFixtures::GifAnimation animation =
+            AnimationFixtures::mixedGif(frames, QSize(640, 480), 83);
+        for (AnimationFixtures::GifFrame &frame : animation.frames)
+            frame.rect = QRect(0, 0, 640, 480);
+        QVERIFY(AnimationFixtures::writeGif(path("long.gif"), animation));
+    }
+
     static std::unique_ptr<Page> shownPage()
     {
         auto page = std::make_unique<Page>();
@@ -611,9 +623,7 @@ private slots:
     void firstFrameShowsWhileTheFileIsRead()
     {
         constexpr int kFrames = 120;
-        if (!QFile::exists(path("long.gif")))
-            QVERIFY(AnimationFixtures::writeGif(
-                path("long.gif"), AnimationFixtures::mixedGif(kFrames, QSize(320, 240), 83)));
+        writeLongGif(kFrames);
         IQComposedFrames::setReadingHeld(true);
         auto page = shownPage();
         QVERIFY(page);
@@ -643,9 +653,7 @@ private slots:
     void readingEndsWithThePage()
     {
         QFETCH(QString, how);
-        if (!QFile::exists(path("long.gif")))
-            QVERIFY(AnimationFixtures::writeGif(
-                path("long.gif"), AnimationFixtures::mixedGif(120, QSize(320, 240), 83)));
+        writeLongGif(120);
         IQComposedFrames::setReadingHeld(true);
         auto page = shownPage();
         QVERIFY(page);
