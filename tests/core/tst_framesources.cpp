@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ImageFixtures.h"
+#include "documents/IQComposedFrames.h"
 #include "documents/QHEICMovie.h"
 #include "documents/QStdMovie.h"
 
@@ -229,21 +230,46 @@ private slots:
 
     void failedStepDoesNotWrap()
     {
-        // Three frames whose third cannot be decoded: the step from the second one fails and
-        // stays there; it does not wrap to the first frame as a step from the last one would.
-        QVERIFY(ImageFixtures::gifWithFrames(path("three.gif"), kColors.mid(0, 3),
-                                             kDelays.mid(0, 3), kWidth, kHeight));
-        // Cut inside the third frame's image data: the reader still counts three frames.
-        const int size = int(QFileInfo(path("three.gif")).size());
-        QVERIFY(ImageFixtures::truncatedCopy(path("three.gif"), path("third cut.gif"), size - 12));
-        const auto movie = open("third cut.gif");
-        QCOMPARE(movie->frameCount(), 3);
+        // Four frames whose third cannot be decoded, while the reading behind has not come to
+        // it yet: the step from the second frame fails and stays there; it does not wrap to the
+        // first frame as a step from the last one would. Once the step has found the frame, the
+        // second frame is the last one offered, and a step from it wraps.
+        QVERIFY(ImageFixtures::gifWithUndecodableFrame(path("third broken.gif"), kColors,
+                                                       kDelays, kWidth, kHeight, 2));
+        IQComposedFrames::setReadingHeld(true);
+        const auto letGo = qScopeGuard([] { IQComposedFrames::setReadingHeld(false); });
+        const auto movie = open("third broken.gif");
+        QCOMPARE(movie->frameCount(), 4);
         QVERIFY(movie->jumpToNextFrame());
         QCOMPARE(movie->currentFrameNumber(), 1);
         const bool stepped = movie->jumpToNextFrame();
         QVERIFY(!stepped);
         QCOMPARE(movie->currentFrameNumber(), 1);
         QCOMPARE(colorOf(movie->currentImage()), kColors.at(1));
+        QCOMPARE(movie->frameCount(), 2);
+        QVERIFY(movie->jumpToNextFrame());
+        QCOMPARE(movie->currentFrameNumber(), 0);
+        QCOMPARE(colorOf(movie->currentImage()), kColors.at(0));
+    }
+
+    void fileCutBeforeAFramesDataEndsBeforeIt()
+    {
+        // Cut after the third frame's colour table, before any of its data: QMovie counts three
+        // frames but plays two, and steps from the second to the first. So are they offered.
+        QVERIFY(ImageFixtures::gifWithFrames(path("three.gif"), kColors.mid(0, 3),
+                                             kDelays.mid(0, 3), kWidth, kHeight));
+        const int size = int(QFileInfo(path("three.gif")).size());
+        QVERIFY(ImageFixtures::truncatedCopy(path("three.gif"), path("third cut.gif"), size - 12));
+        const auto movie = open("third cut.gif");
+        QCOMPARE(movie->frameCount(), 2);
+        QVERIFY(movie->jumpToNextFrame());
+        QCOMPARE(movie->currentFrameNumber(), 1);
+        QCOMPARE(colorOf(movie->currentImage()), kColors.at(1));
+        QVERIFY(movie->jumpToNextFrame());
+        QCOMPARE(movie->currentFrameNumber(), 0);
+        QCOMPARE(colorOf(movie->currentImage()), kColors.at(0));
+        QVERIFY(!movie->jumpToFrame(2));
+        QCOMPARE(movie->currentFrameNumber(), 0);
     }
 
     void heicWithOneImage()
