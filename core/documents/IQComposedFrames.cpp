@@ -291,7 +291,7 @@ private:
     void run(Job &job)
     {
         Decoded decoded = std::move(job.decoded);
-        const bool ok = m_frames.decode(job.frame, job.piece, &decoded);
+        const bool ok = m_frames.m_format->decode(job.frame, job.piece, &decoded);
         const std::lock_guard<std::mutex> lock(m_mutex);
         job.ok = ok;
         job.decoded = std::move(decoded);
@@ -341,9 +341,9 @@ std::unique_ptr<IQComposedFrames> IQComposedFrames::forFormat(const QByteArray &
 {
     const QByteArray name = format.toLower();
     if (name == "gif")
-        return std::make_unique<IQGifFrames>();
+        return std::make_unique<IQComposedFrames>(std::make_unique<IQGifFrames>());
     if (name == "webp")
-        return std::make_unique<IQWebpFrames>();
+        return std::make_unique<IQComposedFrames>(std::make_unique<IQWebpFrames>());
     return nullptr;
 }
 
@@ -362,9 +362,11 @@ int IQComposedFrames::readingNow()
     return reading.load();
 }
 
-IQComposedFrames::IQComposedFrames()
-    : m_kept(std::make_unique<Kept>())
+IQComposedFrames::IQComposedFrames(std::unique_ptr<Format> format)
+    : m_format(std::move(format)),
+      m_kept(std::make_unique<Kept>())
 {
+    m_format->m_frames = this;
 }
 
 IQComposedFrames::~IQComposedFrames()
@@ -396,11 +398,11 @@ bool IQComposedFrames::open(const QString &path, const std::function<bool()> &st
         const qint64 size = m_file->size();
         bool scanned = false;
         if (uchar *mapped = size > 0 ? m_file->map(0, size) : nullptr) {
-            scanned = scan(mapped, size);
+            scanned = m_format->scan(mapped, size);
             m_file->unmap(mapped);
         } else {
             const QByteArray bytes = m_file->readAll();
-            scanned = scan(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size());
+            scanned = m_format->scan(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size());
         }
         if (!scanned || m_pieces.empty() || m_canvasSize.isEmpty())
             return false;
@@ -410,7 +412,7 @@ bool IQComposedFrames::open(const QString &path, const std::function<bool()> &st
     m_count = int(m_pieces.size());
 
     m_drawn.file = m_file.get();
-    m_drawn.canvas.image = blankCanvas();
+    m_drawn.canvas.image = m_format->blankCanvas();
     m_canvasFormat = m_drawn.canvas.image.format();
     if (m_drawn.canvas.image.isNull())
         return false;
@@ -470,7 +472,7 @@ void IQComposedFrames::read()
     QFile file(m_path);
     Drawing drawing;
     drawing.file = &file;
-    drawing.canvas.image = blankCanvas();
+    drawing.canvas.image = m_format->blankCanvas();
     const qint64 canvasBytes = drawing.canvas.image.sizeInBytes();
     // The last canvas kept whole, which later ones are packed against.
     QImage wholeCanvas;
@@ -675,7 +677,7 @@ bool IQComposedFrames::jumpTo(int frame)
         // The memory of the frame decoded last goes on to the next one.
         drawing.decoded = std::move(m_drawn.decoded);
         if (start == Start::Blank) {
-            drawing.canvas.image = blankCanvas();
+            drawing.canvas.image = m_format->blankCanvas();
         } else {
             int at = 0;
             Kept::Entry entry;
@@ -725,10 +727,10 @@ int IQComposedFrames::walk(Drawing &drawing, int first, int last, bool disposeFi
         if (!drawing.canvas.image.bits())
             break;
         if (frame > first || disposeFirst)
-            dispose(frame - 1, drawing.canvas);
-        if (drawn && !drawn(frame, drawing.canvas, coversCanvas(frame, drawing.decoded)))
+            m_format->dispose(frame - 1, drawing.canvas);
+        if (drawn && !drawn(frame, drawing.canvas, m_format->coversCanvas(frame, drawing.decoded)))
             break;
-        draw(frame, drawing.decoded, drawing.canvas);
+        m_format->draw(frame, drawing.decoded, drawing.canvas);
         reached = frame;
     }
     return reached;

@@ -29,12 +29,77 @@ class QFile;
 // thread at a time; the reading behind never holds that thread up, and a frame past what it has
 // read is drawn at once only while it is near a frame drawn already (reaches()).
 //
-// A format says how its file is laid out (scan), how a frame is decoded (decode) and how it is
-// drawn and then undone (draw, dispose); every frame comes out exactly as playing the file
-// forward from its start gives it.
-class IQComposedFrames
+// A format, an object the frames own, says how its file is laid out (scan), how a frame is
+// decoded (decode) and how it is drawn and then undone (draw, dispose); every frame comes out
+// exactly as playing the file forward from its start gives it. The reading behind calls it, and
+// ends before it goes.
+class IQComposedFrames final
 {
 public:
+    // The canvas that frames are drawn on, and what undoing the frame drawn last needs: what it
+    // covered, or the colour it is undone to.
+    struct Canvas
+    {
+        QImage image;
+        QImage covered;
+        QRgb undoFill = 0;
+    };
+    // A frame's pixels as decoded, in a format's own terms.
+    struct Decoded
+    {
+        QImage pixels;
+        // The colours that the pixels index, for formats that decode to indices.
+        QVector<QRgb> colors;
+        // For a frame whose data stop short: how many pixels of each row of pixels they reached,
+        // from the left. Empty when they reached every pixel.
+        std::vector<int> rows;
+        // Memory a format may keep from one frame to the next.
+        std::vector<uchar> scratch;
+    };
+
+    // How the files of one format are laid out, decoded and drawn. Its functions other than
+    // scan run on the reading thread and the drawing thread at once, and keep nothing.
+    class Format
+    {
+    public:
+        using Canvas = IQComposedFrames::Canvas;
+        using Decoded = IQComposedFrames::Decoded;
+
+        virtual ~Format() = default;
+
+        // Reads the layout of the file's size bytes at data: the canvas size and, in order,
+        // each frame through addFrame. False for a file of another format or with a canvas too
+        // large to hold. Decodes nothing.
+        virtual bool scan(const uchar *data, qint64 size) = 0;
+        // The canvas before the first frame is drawn.
+        virtual QImage blankCanvas() const = 0;
+        // Decodes frame from its piece of the file into decoded; false when it cannot be
+        // decoded. decoded may hold the pixels of another frame, whose memory it may reuse.
+        // Runs on any thread, several frames at once.
+        virtual bool decode(int frame, const QByteArray &piece, Decoded *decoded) const = 0;
+        // Whether drawing frame, as decoded, sets every pixel of the canvas whatever was there,
+        // and leaves nothing of what was there for undoing it.
+        virtual bool coversCanvas(int frame, const Decoded &decoded) const = 0;
+        // Draws decoded, frame's pixels, on the canvas.
+        virtual void draw(int frame, const Decoded &decoded, Canvas &canvas) const = 0;
+        // Undoes what frame asks to be undone once it has been shown, before the next is drawn.
+        virtual void dispose(int frame, Canvas &canvas) const = 0;
+
+    protected:
+        // For scan: the frame that lies in size bytes at offset of the file, is shown for delay
+        // ms and draws about pixels pixels.
+        void addFrame(qint64 offset, qint64 size, int delay, qint64 pixels)
+        {
+            m_frames->addFrame(offset, size, delay, pixels);
+        }
+        void setCanvasSize(const QSize &size) { m_frames->m_canvasSize = size; }
+        QSize canvasSize() const { return m_frames->m_canvasSize; }
+
+    private:
+        friend class IQComposedFrames;
+        IQComposedFrames *m_frames = nullptr;
+    };
+
     // The packed canvases kept to reach frames quickly take at most this many bytes.
     static constexpr qint64 kKeptBytesLimit = 160ll * 1024 * 1024;
     // The work between two kept canvases, in pixels drawn, and what each frame costs besides.
@@ -44,7 +109,10 @@ public:
     // The frames of a GIF or an animated WebP; null for another format.
     static std::unique_ptr<IQComposedFrames> forFormat(const QByteArray &format);
 
-    virtual ~IQComposedFrames();
+    explicit IQComposedFrames(std::unique_ptr<Format> format);
+    ~IQComposedFrames();
+    IQComposedFrames(const IQComposedFrames &) = delete;
+    IQComposedFrames &operator=(const IQComposedFrames &) = delete;
 
     // What the kept canvases may take, and the work between two of them; set before opening.
     void setKeptBytesLimit(qint64 bytes) { m_keptLimit = std::max<qint64>(0, bytes); }
@@ -98,56 +166,6 @@ public:
     qint64 keptBytes() const;
     int keptCount() const;
 
-protected:
-    // The canvas that frames are drawn on, and what undoing the frame drawn last needs: what it
-    // covered, or the colour it is undone to.
-    struct Canvas
-    {
-        QImage image;
-        QImage covered;
-        QRgb undoFill = 0;
-    };
-    // A frame's pixels as decoded, in a format's own terms.
-    struct Decoded
-    {
-        QImage pixels;
-        // The colours that the pixels index, for formats that decode to indices.
-        QVector<QRgb> colors;
-        // For a frame whose data stop short: how many pixels of each row of pixels they reached,
-        // from the left. Empty when they reached every pixel.
-        std::vector<int> rows;
-        // Memory a format may keep from one frame to the next.
-        std::vector<uchar> scratch;
-    };
-
-    IQComposedFrames();
-    // Ends the reading behind and waits for it; a format calls it first thing in its destructor,
-    // since the reading decodes and draws through it.
-    void stopReading();
-
-    // Reads the layout of the file's size bytes at data: the canvas size and, in order, each
-    // frame through addFrame. False for a file of another format or with a canvas too large to
-    // hold. Decodes nothing.
-    virtual bool scan(const uchar *data, qint64 size) = 0;
-    // The canvas before the first frame is drawn.
-    virtual QImage blankCanvas() const = 0;
-    // Decodes frame from its piece of the file into decoded; false when it cannot be decoded.
-    // decoded may hold the pixels of another frame, whose memory it may reuse. Runs on any
-    // thread, several frames at once.
-    virtual bool decode(int frame, const QByteArray &piece, Decoded *decoded) const = 0;
-    // Whether drawing frame, as decoded, sets every pixel of the canvas whatever was there, and
-    // leaves nothing of what was there for undoing it.
-    virtual bool coversCanvas(int frame, const Decoded &decoded) const = 0;
-    // Draws decoded, frame's pixels, on the canvas.
-    virtual void draw(int frame, const Decoded &decoded, Canvas &canvas) const = 0;
-    // Undoes what frame asks to be undone once it has been shown, before the next is drawn.
-    virtual void dispose(int frame, Canvas &canvas) const = 0;
-
-    // For scan: the frame that lies in size bytes at offset of the file, is shown for delay ms
-    // and draws about pixels pixels.
-    void addFrame(qint64 offset, qint64 size, int delay, qint64 pixels);
-    void setCanvasSize(const QSize &size) { m_canvasSize = size; }
-
 private:
     class DecodeAhead;
     class Kept;
@@ -166,6 +184,10 @@ private:
         int current = -1;
     };
 
+    // For the format's scan.
+    void addFrame(qint64 offset, qint64 size, int delay, qint64 pixels);
+    // Ends the reading behind and waits for it.
+    void stopReading();
     QByteArray readPiece(QFile *file, int frame) const;
     // Draws first to last in order on drawing, which shows first - 1 (disposeFirst) or holds
     // what lies under first (a frame that covers the canvas may lie on anything). Each frame is
@@ -184,6 +206,7 @@ private:
     void noteUndecodable(int frame);
     void tellMoved();
 
+    std::unique_ptr<Format> m_format;
     qint64 m_keptLimit = kKeptBytesLimit;
     qint64 m_spacing = kKeptSpacing;
     std::unique_ptr<QFile> m_file;

@@ -273,10 +273,7 @@ qint64 decodeCodes(const uchar *codes, size_t size, int minimumBits, qint64 tota
 
 IQGifFrames::IQGifFrames() = default;
 
-IQGifFrames::~IQGifFrames()
-{
-    stopReading();
-}
+IQGifFrames::~IQGifFrames() = default;
 
 bool IQGifFrames::scan(const uchar *data, qint64 size)
 {

@@ -14,13 +14,13 @@
 // frame has a transparent colour, transparent pixels of later frames leave the canvas as it is,
 // and a frame is undone as its control block asks (nothing, back to the background, or back to
 // what it covered).
-class IQGifFrames : public IQComposedFrames
+class IQGifFrames : public IQComposedFrames::Format
 {
 public:
     IQGifFrames();
     ~IQGifFrames() override;
 
-protected:
+public:
     bool scan(const uchar *data, qint64 size) override;
     QImage blankCanvas() const override;
     bool decode(int frame, const QByteArray &piece, Decoded *decoded) const override;

@@ -18,10 +18,7 @@ struct DemuxDeleter
 
 IQWebpFrames::IQWebpFrames() = default;
 
-IQWebpFrames::~IQWebpFrames()
-{
-    stopReading();
-}
+IQWebpFrames::~IQWebpFrames() = default;
 
 bool IQWebpFrames::scan(const uchar *data, qint64 size)
 {

@@ -8,13 +8,13 @@
 // The frames of an animated WebP, laid out by libwebp's demuxer, decoded by libwebp and drawn
 // as Qt's WebP reader draws them: on a canvas with alpha, each frame blended over what is there
 // or put in its place, and a frame that asks for it cleared once it has been shown.
-class IQWebpFrames : public IQComposedFrames
+class IQWebpFrames : public IQComposedFrames::Format
 {
 public:
     IQWebpFrames();
     ~IQWebpFrames() override;
 
-protected:
+public:
     bool scan(const uchar *data, qint64 size) override;
     QImage blankCanvas() const override;
     bool decode(int frame, const QByteArray &piece, Decoded *decoded) const override;
