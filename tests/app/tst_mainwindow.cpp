@@ -171,7 +171,8 @@ private slots:
             const QPair<bool, bool> accepted = dragAndDrop(window, &data);
             QVERIFY(accepted.first);
         }
-        QCOMPARE(tiles(window)->count(), tileCount);
+        // Paths not told within the drop come a little later.
+        QTRY_COMPARE_WITH_TIMEOUT(tiles(window)->count(), tileCount, BrvTest::kEventTimeoutMs);
         QCOMPARE(window.pageState(), state);
         QCOMPARE(window.tilePage()->isVisible(), state == 1);
         QCOMPARE(window.startPage()->isVisible(), state == 0);
@@ -580,7 +581,7 @@ private slots:
         QMimeData data;
         data.setUrls(urls);
         dragAndDrop(*window, &data);
-        QCOMPARE(tiles(*window)->count(), kPhotos);
+        QTRY_COMPARE_WITH_TIMEOUT(tiles(*window)->count(), kPhotos, BrvTest::kEventTimeoutMs);
 
         bool batchDialog = false;
         bool convertingSeen = false;
