@@ -2,12 +2,12 @@
 
 #include <QDir>
 #include <QImageIOHandler>
-#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include "BrvTest.h"
 #include "documents/DocumentInfo.h"
 #include "documents/IQImageFile.h"
+#include "HeifFixtures.h"
 #include "ImageFixtures.h"
 
 namespace {
@@ -41,7 +41,7 @@ private slots:
         QVERIFY(stillWebp(path("alpha.webp"), WebpKind::Alpha, 8, 8));
         QVERIFY(animatedWebp(path("animated.webp"), kThreeColors, {50, 60, 70}, 8, 8));
         QVERIFY(picture.save(path("photo.bmp")));
-        QVERIFY(QImageWriter(path("photo.heic"), "heic").write(picture));
+        QVERIFY(HeifFixtures::heifWithImages(path("photo.heic"), {picture}));
         QVERIFY(jpegWithOrientation(path("rotated.jpg"), picture, 6));
         QVERIFY(picture.save(path("png-named.jpg"), "PNG"));
         QVERIFY(QFile::copy(path("animated.webp"), path("webp-named.png")));

@@ -1,11 +1,11 @@
 #include <QtTest>
 
-#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <memory>
 
+#include "HeifFixtures.h"
 #include "ImageFixtures.h"
 #include "documents/IQComposedFrames.h"
 #include "documents/QHEICMovie.h"
@@ -124,7 +124,7 @@ private slots:
         QVERIFY(gifWithFrames(path("gif frames.heic"), kColors, kDelays, kWidth, kHeight));
         QImage red(kWidth, kHeight, QImage::Format_RGB32);
         red.fill(Qt::red);
-        QVERIFY(QImageWriter(path("single.heic"), "heic").write(red));
+        QVERIFY(HeifFixtures::heifWithImages(path("single.heic"), {red}));
         QVERIFY(writeBytes(path("text.heic"), "not an image\n"));
         QByteArray garbage("GIF89a");
         garbage += QByteArray(200, '\x5a');

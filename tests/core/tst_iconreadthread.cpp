@@ -2,7 +2,6 @@
 
 #include <QIcon>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QPainter>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -11,6 +10,7 @@
 #include "BrvTest.h"
 #include "workers/IQIconReadThread.h"
 #include "imaging/IQImageUtils.h"
+#include "HeifFixtures.h"
 #include "ImageFixtures.h"
 
 namespace {
@@ -102,8 +102,8 @@ private slots:
         const QColor blue(0, 0, 255);
         QVERIFY(BrvTest::solidImage(100, 50, blue).save(path("small.png")));
         QVERIFY(BrvTest::solidImage(4000, 3000, blue).save(path("large.jpg"), "JPEG", 90));
-        QVERIFY(QImageWriter(path("small.heic"), "heic")
-                    .write(BrvTest::solidImage(100, 50, blue, QImage::Format_RGB32)));
+        QVERIFY(HeifFixtures::heifWithImages(path("small.heic"),
+                                             {BrvTest::solidImage(100, 50, blue)}));
         // 300 x 100 stored, shown turned a quarter: 100 x 300.
         QVERIFY(ImageFixtures::jpegWithOrientation(path("turned.jpg"),
                                                    BrvTest::solidImage(300, 100, blue), 6));

@@ -1,7 +1,6 @@
 #include <QtTest>
 
 #include <QElapsedTimer>
-#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -11,6 +10,7 @@
 #include "settings/IQBatchSettings.h"
 #include "documents/IQImageFile.h"
 #include "workers/IQImageReadThread.h"
+#include "HeifFixtures.h"
 #include "ImageFixtures.h"
 #include "documents/QHEICMovie.h"
 #include "documents/QStdMovie.h"
@@ -107,8 +107,8 @@ private slots:
         QVERIFY(BrvTest::gradientImage(1000, 30).save(path("w1000.png")));
         QVERIFY(BrvTest::solidImage(99, 40, kWhite).save(path("white.png")));
         QVERIFY(jpegWithOrientation(path("turned.jpg"), BrvTest::solidImage(30, 10, kBlue), 6));
-        QVERIFY(QImageWriter(path("single.heic"), "heic")
-                    .write(BrvTest::solidImage(22, 10, kBlue, QImage::Format_RGB32)));
+        QVERIFY(HeifFixtures::heifWithImages(path("single.heic"),
+                                             {BrvTest::solidImage(22, 10, kBlue)}));
         QVERIFY(gifWithFrames(path("one.gif"), {Qt::red}, {100}, 10, 10));
         QVERIFY(animatedWebp(path("animated.webp"), kColors, {100, 100, 100}, 10, 10));
         // Qt's HEIF reader hands out only a file's primary image, so a HEIF of several images
