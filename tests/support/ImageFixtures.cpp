@@ -12,6 +12,9 @@
 
 #include <sys/stat.h>
 
+#include <webp/encode.h>
+#include <webp/mux.h>
+
 #include "BrvTest.h"
 #include "GifStructure.h"
 
@@ -166,6 +169,41 @@ bool stillWebp(const QString &path, WebpKind kind, int width, int height)
         arguments << QStringLiteral("-q") << QStringLiteral("80");
     arguments << source << QStringLiteral("-o") << path;
     return run(QStringLiteral("cwebp"), arguments);
+}
+
+bool webpWithMetadata(const QString &path, const QImage &image, int orientation,
+                      const QByteArray &icc)
+{
+    const QImage bgra = image.convertToFormat(QImage::Format_ARGB32);
+    uint8_t *encoded = nullptr;
+    const size_t encodedSize = WebPEncodeLosslessBGRA(bgra.constBits(), bgra.width(),
+                                                      bgra.height(), bgra.bytesPerLine(), &encoded);
+    if (encodedSize == 0)
+        return false;
+    const WebPData stream{encoded, encodedSize};
+    WebPMux *mux = WebPMuxNew();
+    bool made = mux && WebPMuxSetImage(mux, &stream, 1) == WEBP_MUX_OK;
+    WebPFree(encoded);
+    // A little-endian TIFF directory of one entry: the orientation, a short.
+    QByteArray exif("II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 18);
+    exif += char(orientation);
+    exif += QByteArray(7, '\0');
+    const WebPData exifData{reinterpret_cast<const uint8_t *>(exif.constData()), size_t(exif.size())};
+    const WebPData iccData{reinterpret_cast<const uint8_t *>(icc.constData()), size_t(icc.size())};
+    if (made && orientation > 0)
+        made = WebPMuxSetChunk(mux, "EXIF", &exifData, 1) == WEBP_MUX_OK;
+    if (made && !icc.isEmpty())
+        made = WebPMuxSetChunk(mux, "ICCP", &iccData, 1) == WEBP_MUX_OK;
+    WebPData assembled;
+    WebPDataInit(&assembled);
+    made = made && WebPMuxAssemble(mux, &assembled) == WEBP_MUX_OK;
+    WebPMuxDelete(mux);
+    if (made) {
+        made = writeBytes(path, QByteArray(reinterpret_cast<const char *>(assembled.bytes),
+                                           int(assembled.size)));
+    }
+    WebPDataClear(&assembled);
+    return made;
 }
 
 bool multiPageTiff(const QString &path, const QList<QColor> &colors, int width, int height)

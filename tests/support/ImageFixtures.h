@@ -31,6 +31,11 @@ enum class WebpKind { Lossy, Lossless, Alpha };
 // A still WebP: lossy and lossless have a plain "VP8 " / "VP8L" first chunk, alpha a "VP8X".
 bool stillWebp(const QString &path, WebpKind kind, int width, int height);
 
+// A lossless still WebP of the image carrying an EXIF orientation (1 to 8; 0 writes no EXIF)
+// and an ICC profile when one is given, as webpmux sets them.
+bool webpWithMetadata(const QString &path, const QImage &image, int orientation,
+                      const QByteArray &icc = QByteArray());
+
 // A multi-page TIFF, one solid page per colour.
 bool multiPageTiff(const QString &path, const QList<QColor> &colors, int width, int height);
 
