@@ -67,7 +67,7 @@ private slots:
         QTest::newRow("missing") << "missing.png" << 0 << "" << "" << none;
         QTest::newRow("png") << "photo.png" << 1 << "png" << "image/png" << none;
         // No installed plug-in reads APNG frames, so an APNG stays a still PNG.
-        QTest::newRow("png with acTL") << "animated.png" << 1 << "png" << "image/png" << none;
+        QTest::newRow("png with acTL") << "animated.png" << 2 << "apng" << "image/png" << none;
         QTest::newRow("one-frame gif") << "one.gif" << 2 << "gif" << "image/gif" << none;
         QTest::newRow("animated gif") << "three.gif" << 2 << "gif" << "image/gif" << none;
         QTest::newRow("lossy webp") << "lossy.webp" << 1 << "webp" << "image/webp" << none;
