@@ -42,41 +42,13 @@ bool IQApngHandler::canRead(QIODevice *device)
     return false;
 }
 
-bool IQApngHandler::canRead() const
+bool IQApngHandler::readFrame(int frame, QImage *image)
 {
-    if (m_loaded)
-        return m_valid && m_next < m_stream.frames().size();
-    return canRead(device());
-}
-
-bool IQApngHandler::load() const
-{
-    if (m_loaded)
-        return m_valid;
-    m_loaded = true;
-    m_valid = device() && m_stream.parse(device()->readAll());
-    return m_valid;
-}
-
-bool IQApngHandler::read(QImage *image)
-{
-    if (!load() || m_next >= m_stream.frames().size())
-        return false;
-    if (m_next == 0 || m_canvas.image.isNull()) {
+    if (frame == 0) {
         m_canvas = IQApngStream::Canvas{m_stream.blankCanvas(), QImage()};
         if (m_canvas.image.isNull())
             return false;
     }
-    if (!drawNextFrame())
-        return false;
-    *image = m_canvas.image;
-    image->setColorSpace(m_colorSpace);
-    return true;
-}
-
-bool IQApngHandler::drawNextFrame()
-{
-    const int frame = m_next;
     const IQApngStream::Frame &layout = m_stream.frames().at(frame);
     const QImage decoded = m_stream.decode(
         frame, m_stream.file().mid(int(layout.offset), int(layout.size)));
@@ -87,8 +59,8 @@ bool IQApngHandler::drawNextFrame()
     else
         m_stream.dispose(frame - 1, m_canvas);
     m_stream.draw(frame, decoded, m_canvas);
-    m_current = frame;
-    m_next = frame + 1;
+    *image = m_canvas.image;
+    image->setColorSpace(m_colorSpace);
     return true;
 }
 
@@ -111,38 +83,6 @@ QVariant IQApngHandler::option(ImageOption option) const
     }
 }
 
-int IQApngHandler::imageCount() const
-{
-    return load() ? m_stream.frames().size() : 0;
-}
-
-int IQApngHandler::currentImageNumber() const
-{
-    return m_current;
-}
-
-bool IQApngHandler::jumpToImage(int imageNumber)
-{
-    if (imageNumber < 0 || imageNumber >= imageCount())
-        return false;
-    // A frame is drawn on the ones before it: from the start when it lies behind.
-    if (imageNumber < m_next) {
-        m_next = 0;
-        m_canvas = IQApngStream::Canvas();
-    }
-    QImage frame;
-    while (m_next < imageNumber) {
-        if (!read(&frame))
-            return false;
-    }
-    return true;
-}
-
-bool IQApngHandler::jumpToNextImage()
-{
-    return jumpToImage(m_next);
-}
-
 int IQApngHandler::loopCount() const
 {
     if (!load() || !m_stream.isAnimated())
@@ -153,7 +93,7 @@ int IQApngHandler::loopCount() const
 
 int IQApngHandler::nextImageDelay() const
 {
-    if (!load() || m_current >= m_stream.frames().size())
+    if (!load())
         return 0;
-    return m_stream.frames().at(m_current).delayMs;
+    return m_stream.frames().at(lastFrame()).delayMs;
 }

@@ -150,21 +150,9 @@ bool IQHeifHandler::canRead(QIODevice *device)
     return false;
 }
 
-bool IQHeifHandler::canRead() const
+bool IQHeifHandler::parse(const QByteArray &file)
 {
-    if (m_loaded)
-        return m_valid && m_next < m_frames.size();
-    return canRead(device());
-}
-
-bool IQHeifHandler::load() const
-{
-    if (m_loaded)
-        return m_valid;
-    m_loaded = true;
-    if (!device() || !canRead(device()))
-        return false;
-    m_data = device()->readAll();
+    m_data = file;
     m_context.reset(heif_context_alloc());
     if (!m_context
         || heif_context_read_from_memory_without_copy(m_context.get(), m_data.constData(),
@@ -204,7 +192,6 @@ bool IQHeifHandler::load() const
                 m_frames.append(quint32(id));
         }
     }
-    m_valid = true;
     return true;
 }
 
@@ -219,11 +206,8 @@ QSize IQHeifHandler::sizeOf(int frame) const
                  heif_image_handle_get_height(handle.get()));
 }
 
-bool IQHeifHandler::read(QImage *image)
+bool IQHeifHandler::readFrame(int frame, QImage *image)
 {
-    if (!load() || m_next >= m_frames.size())
-        return false;
-    const int frame = m_next;
     const Handle handle = handleOf(m_context.get(), m_frames.at(frame));
     if (!handle)
         return false;
@@ -282,8 +266,6 @@ bool IQHeifHandler::read(QImage *image)
     }
     result.setColorSpace(colorSpaceOf(handle.get()));
     *image = std::move(result);
-    m_current = frame;
-    m_next = frame + 1;
     return true;
 }
 
@@ -296,36 +278,12 @@ QVariant IQHeifHandler::option(ImageOption option) const
 {
     switch (option) {
     case Size:
-        return sizeOf(m_next < imageCount() ? m_next : m_current);
+        return sizeOf(nextFrame() < imageCount() ? nextFrame() : lastFrame());
     case Animation:
         return imageCount() > 1;
     default:
         return QVariant();
     }
-}
-
-int IQHeifHandler::imageCount() const
-{
-    return load() ? m_frames.size() : 0;
-}
-
-int IQHeifHandler::currentImageNumber() const
-{
-    return m_current;
-}
-
-bool IQHeifHandler::jumpToImage(int imageNumber)
-{
-    if (imageNumber < 0 || imageNumber >= imageCount())
-        return false;
-    m_next = imageNumber;
-    m_current = imageNumber;
-    return true;
-}
-
-bool IQHeifHandler::jumpToNextImage()
-{
-    return jumpToImage(m_next);
 }
 
 int IQHeifHandler::loopCount() const

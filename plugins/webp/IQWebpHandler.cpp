@@ -119,21 +119,9 @@ bool IQWebpHandler::canRead(QIODevice *device)
     return head.size() == kRiffHeaderBytes && head.startsWith("RIFF") && head.mid(8, 4) == "WEBP";
 }
 
-bool IQWebpHandler::canRead() const
+bool IQWebpHandler::parse(const QByteArray &file)
 {
-    if (m_loaded)
-        return m_valid && m_next < m_frames.size();
-    return canRead(device());
-}
-
-bool IQWebpHandler::load() const
-{
-    if (m_loaded)
-        return m_valid;
-    m_loaded = true;
-    if (!device() || !canRead(device()))
-        return false;
-    m_data = device()->readAll();
+    m_data = file;
     const WebPData webp{reinterpret_cast<const uint8_t *>(m_data.constData()),
                         size_t(m_data.size())};
     const std::unique_ptr<WebPDemuxer, DemuxDeleter> demuxer(WebPDemux(&webp));
@@ -180,23 +168,20 @@ bool IQWebpHandler::load() const
         return false;
     if (!m_animated)
         m_frames.resize(1);
-    m_valid = true;
     return true;
 }
 
-bool IQWebpHandler::read(QImage *image)
+bool IQWebpHandler::readFrame(int frame, QImage *image)
 {
-    if (!load() || m_next >= m_frames.size())
-        return false;
     if (!m_animated)
         return readStill(image);
-    if (m_next == 0 || m_canvas.isNull()) {
+    if (frame == 0) {
         m_canvas = QImage(m_canvasSize, QImage::Format_ARGB32);
         if (m_canvas.isNull())
             return false;
         m_canvas.fill(Qt::transparent);
     }
-    if (!drawNextFrame())
+    if (!drawFrame(frame))
         return false;
     *image = m_canvas;
     image->setColorSpace(m_colorSpace);
@@ -217,8 +202,6 @@ bool IQWebpHandler::readStill(QImage *image)
         return false;
     result.setColorSpace(m_colorSpace);
     *image = std::move(result);
-    m_current = 0;
-    m_next = 1;
     return true;
 }
 
@@ -228,9 +211,8 @@ bool IQWebpHandler::clears(int frame) const
     return shown.hasAlpha && shown.clearsWhenDone;
 }
 
-bool IQWebpHandler::drawNextFrame()
+bool IQWebpHandler::drawFrame(int number)
 {
-    const int number = m_next;
     const Frame &frame = m_frames.at(number);
     const QImage::Format format = m_hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
     QImage decoded(frame.rect.size(), format);
@@ -253,8 +235,6 @@ bool IQWebpHandler::drawNextFrame()
     // Without alpha the frame is drawn in the painter's last mode, clearing after a frame that
     // cleared, as the viewer draws it.
     painter.drawImage(frame.rect, decoded);
-    m_current = number;
-    m_next = number + 1;
     return true;
 }
 
@@ -353,42 +333,6 @@ void IQWebpHandler::setOption(ImageOption option, const QVariant &value)
         m_quality = value.toInt();
 }
 
-int IQWebpHandler::imageCount() const
-{
-    return load() ? m_frames.size() : 0;
-}
-
-int IQWebpHandler::currentImageNumber() const
-{
-    return m_current;
-}
-
-bool IQWebpHandler::jumpToImage(int imageNumber)
-{
-    if (imageNumber < 0 || imageNumber >= imageCount())
-        return false;
-    if (!m_animated || imageNumber == m_next) {
-        m_next = imageNumber;
-        return true;
-    }
-    // A frame is drawn on the ones before it: from the start when it lies behind.
-    if (imageNumber < m_next) {
-        m_next = 0;
-        m_canvas = QImage();
-    }
-    QImage frame;
-    while (m_next < imageNumber) {
-        if (!read(&frame))
-            return false;
-    }
-    return true;
-}
-
-bool IQWebpHandler::jumpToNextImage()
-{
-    return jumpToImage(m_next);
-}
-
 int IQWebpHandler::loopCount() const
 {
     if (!load() || !m_animated)
@@ -399,7 +343,7 @@ int IQWebpHandler::loopCount() const
 
 int IQWebpHandler::nextImageDelay() const
 {
-    if (!load() || !m_animated || m_current >= m_frames.size())
+    if (!load() || !m_animated)
         return 0;
-    return m_frames.at(m_current).duration;
+    return m_frames.at(lastFrame()).duration;
 }

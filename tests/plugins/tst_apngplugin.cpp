@@ -4,12 +4,11 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
-#include "AnimationFixtures.h"
 #include "BrvTest.h"
 #include "ImageFixtures.h"
 
-using AnimationFixtures::ApngAnimation;
-using AnimationFixtures::ApngFrame;
+using ImageFixtures::ApngAnimation;
+using ImageFixtures::ApngFrame;
 
 namespace {
 
@@ -54,15 +53,15 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QVERIFY(AnimationFixtures::writeApng(path("four.png"), fourFrames()));
+        QVERIFY(ImageFixtures::apngWithFrames(path("four.png"), fourFrames()));
         ApngAnimation apart = fourFrames();
         apart.defaultImageIsFrame = false;
         apart.defaultColour = Qt::yellow;
-        QVERIFY(AnimationFixtures::writeApng(path("default apart.apng"), apart));
+        QVERIFY(ImageFixtures::apngWithFrames(path("default apart.apng"), apart));
         ApngAnimation adobe = fourFrames();
         adobe.icc = QColorSpace(QColorSpace::AdobeRgb).iccProfile();
         adobe.plays = 3;
-        QVERIFY(AnimationFixtures::writeApng(path("adobe.png"), adobe));
+        QVERIFY(ImageFixtures::apngWithFrames(path("adobe.png"), adobe));
         QVERIFY(BrvTest::solidImage(8, 8, kRed).save(path("plain.png")));
         QVERIFY(ImageFixtures::pngWithAcTLChunk(path("no frames.png"),
                                                 BrvTest::solidImage(8, 8, kBlue)));

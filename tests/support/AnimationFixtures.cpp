@@ -1,10 +1,7 @@
 #include "AnimationFixtures.h"
 
-#include <QBuffer>
-#include <QColorSpace>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QtEndian>
 
 #include <memory>
 #include <vector>
@@ -12,7 +9,6 @@
 #include <gif_lib.h>
 #include <webp/encode.h>
 #include <webp/mux.h>
-#include <zlib.h>
 
 namespace {
 
@@ -107,104 +103,9 @@ QImage randomPicture(const QSize &size, bool alpha, QRandomGenerator &random)
     return image;
 }
 
-
-QByteArray pngChunk(const char *type, const QByteArray &data)
-{
-    QByteArray bytes(4, '\0');
-    qToBigEndian(quint32(data.size()), bytes.data());
-    bytes.append(type, 4);
-    bytes.append(data);
-    const uLong crc = crc32(crc32(0L, Z_NULL, 0),
-                            reinterpret_cast<const Bytef *>(bytes.constData() + 4),
-                            uInt(4 + data.size()));
-    QByteArray crcBytes(4, '\0');
-    qToBigEndian(quint32(crc), crcBytes.data());
-    return bytes + crcBytes;
-}
-
-QByteArray be32(quint32 value)
-{
-    QByteArray bytes(4, '\0');
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray be16(quint16 value)
-{
-    QByteArray bytes(2, '\0');
-    qToBigEndian(value, bytes.data());
-    return bytes;
-}
-
-// The chunks of the PNG that Qt's writer makes of a solid picture with alpha: what comes
-// before its image data, and its image data.
-struct PngParts
-{
-    QByteArray before;
-    QByteArray imageData;
-};
-
-PngParts pngPartsOf(const QSize &size, const QColor &colour, const QByteArray &icc)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    if (!icc.isEmpty())
-        image.setColorSpace(QColorSpace::fromIccProfile(icc));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    PngParts parts;
-    for (int at = 8; at + 12 <= png.size();) {
-        const int length = int(qFromBigEndian<quint32>(png.constData() + at));
-        const QByteArray type = png.mid(at + 4, 4);
-        if (type == "IDAT")
-            parts.imageData += png.mid(at + 8, length);
-        else if (type != "IHDR" && type != "IEND" && parts.imageData.isEmpty())
-            parts.before += png.mid(at, length + 12);
-        at += length + 12;
-    }
-    return parts;
-}
-
 } // namespace
 
 namespace AnimationFixtures {
-
-bool writeApng(const QString &path, const ApngAnimation &animation)
-{
-    QByteArray file("\x89PNG\r\n\x1a\n", 8);
-    QByteArray header = be32(quint32(animation.canvas.width()));
-    header += be32(quint32(animation.canvas.height()));
-    header += QByteArray("\x08\x06\x00\x00\x00", 5); // 8-bit RGBA, as Qt writes alpha
-    file += pngChunk("IHDR", header);
-    file += pngChunk("acTL", be32(quint32(animation.frames.size())) + be32(quint32(animation.plays)));
-    file += pngPartsOf(QSize(1, 1), Qt::black, animation.icc).before;
-
-    quint32 sequence = 0;
-    if (!animation.defaultImageIsFrame) {
-        file += pngChunk("IDAT", pngPartsOf(animation.canvas, animation.defaultColour,
-                                            animation.icc).imageData);
-    }
-    for (int k = 0; k < animation.frames.size(); ++k) {
-        const ApngFrame &frame = animation.frames.at(k);
-        QByteArray control = be32(sequence++);
-        control += be32(quint32(frame.rect.width())) + be32(quint32(frame.rect.height()));
-        control += be32(quint32(frame.rect.x())) + be32(quint32(frame.rect.y()));
-        control += be16(quint16(frame.delayNumerator)) + be16(quint16(frame.delayDenominator));
-        control += char(frame.disposal);
-        control += char(frame.blending);
-        file += pngChunk("fcTL", control);
-        const QByteArray data = pngPartsOf(frame.rect.size(), frame.colour, animation.icc).imageData;
-        if (k == 0 && animation.defaultImageIsFrame)
-            file += pngChunk("IDAT", data);
-        else
-            file += pngChunk("fdAT", be32(sequence++) + data);
-    }
-    file += pngChunk("IEND", QByteArray());
-    QFile out(path);
-    return out.open(QIODevice::WriteOnly) && out.write(file) == file.size();
-}
 
 bool writeGif(const QString &path, const GifAnimation &animation)
 {

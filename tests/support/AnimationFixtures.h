@@ -1,14 +1,13 @@
 #pragma once
 
 #include <QByteArray>
-#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QRect>
 #include <QSize>
 #include <QString>
 
-// Animated GIF, WebP and PNG files laid out frame by frame as a test asks, written through giflib
+// Animated GIF and WebP files laid out frame by frame as a test asks, written through giflib
 // and libwebp's muxer: where each frame lies, how it is undone, its transparency, its colour
 // tables, its delay. The pixels come from a seed, the same on every run.
 namespace AnimationFixtures {
@@ -52,30 +51,7 @@ struct WebpAnimation
     quint32 seed = 1;
 };
 
-struct ApngFrame
-{
-    QRect rect;          // on the canvas
-    QColor colour;       // its pixels, alpha included
-    int delayNumerator = 1;
-    int delayDenominator = 10; // 0 reads as 100
-    int disposal = 0;    // 0 none, 1 clear, 2 put back what it covered
-    int blending = 0;    // 0 in its place, 1 over what is there
-};
-
-struct ApngAnimation
-{
-    QSize canvas;
-    QList<ApngFrame> frames;
-    // Else the file's default image, of this colour, is no frame of the animation.
-    bool defaultImageIsFrame = true;
-    QColor defaultColour;
-    int plays = 0;
-    QByteArray icc;      // written as the file's iCCP chunk when not empty
-};
-
 bool writeGif(const QString &path, const GifAnimation &animation);
-// Written chunk by chunk; each frame's image data are those Qt's PNG writer makes for it.
-bool writeApng(const QString &path, const ApngAnimation &animation);
 bool writeWebp(const QString &path, const WebpAnimation &animation);
 
 // Long animations of frames that mix all the above: partial frames, transparent pixels, every

@@ -1,6 +1,7 @@
 #include "ImageFixtures.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
@@ -67,6 +68,22 @@ QByteArray bigEndian16(quint16 value)
     QByteArray bytes(2, '\0');
     qToBigEndian(value, bytes.data());
     return bytes;
+}
+
+// A PNG chunk of type with data, with its CRC.
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    const QByteArray body = QByteArray(type, 4) + data;
+    return bigEndian32(quint32(data.size())) + body + bigEndian32(crc32(body));
+}
+
+// A big-endian TIFF block with one IFD entry: Orientation (0x0112), SHORT, count 1; what
+// EXIF data hold after their "Exif" marker.
+QByteArray exifOrientationBlock(int orientation)
+{
+    return QByteArray("MM", 2) + bigEndian16(42) + bigEndian32(8) + bigEndian16(1)
+           + bigEndian16(0x0112) + bigEndian16(3) + bigEndian32(1)
+           + bigEndian16(quint16(orientation)) + bigEndian16(0) + bigEndian32(0);
 }
 
 QByteArray encoded(const QImage &image, const char *format)
@@ -184,10 +201,7 @@ bool webpWithMetadata(const QString &path, const QImage &image, int orientation,
     WebPMux *mux = WebPMuxNew();
     bool made = mux && WebPMuxSetImage(mux, &stream, 1) == WEBP_MUX_OK;
     WebPFree(encoded);
-    // A little-endian TIFF directory of one entry: the orientation, a short.
-    QByteArray exif("II*\0\x08\0\0\0\x01\0\x12\x01\x03\0\x01\0\0\0", 18);
-    exif += char(orientation);
-    exif += QByteArray(7, '\0');
+    const QByteArray exif = exifOrientationBlock(orientation);
     const WebPData exifData{reinterpret_cast<const uint8_t *>(exif.constData()), size_t(exif.size())};
     const WebPData iccData{reinterpret_cast<const uint8_t *>(icc.constData()), size_t(icc.size())};
     if (made && orientation > 0)
@@ -222,10 +236,61 @@ bool pngWithAcTLChunk(const QString &path, const QImage &image)
     constexpr int kAfterHeader = 8 + 4 + 4 + 13 + 4;
     if (png.size() <= kAfterHeader)
         return false;
-    const QByteArray body = QByteArray("acTL") + bigEndian32(1) + bigEndian32(0);
-    const QByteArray chunk = bigEndian32(8) + body + bigEndian32(crc32(body));
-    png.insert(kAfterHeader, chunk);
+    png.insert(kAfterHeader, pngChunk("acTL", bigEndian32(1) + bigEndian32(0)));
     return writeBytes(path, png);
+}
+
+bool apngWithFrames(const QString &path, const ApngAnimation &animation)
+{
+    // The chunks of the PNG Qt's writer makes of a solid picture with alpha: those before its
+    // image data, and its image data.
+    const auto partsOf = [&](const QSize &size, const QColor &colour, QByteArray *before) {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(colour);
+        if (!animation.icc.isEmpty())
+            image.setColorSpace(QColorSpace::fromIccProfile(animation.icc));
+        const QByteArray png = encoded(image, "PNG");
+        QByteArray imageData;
+        for (int at = 8; at + 12 <= png.size();) {
+            const int length = int(qFromBigEndian<quint32>(png.constData() + at));
+            const QByteArray type = png.mid(at + 4, 4);
+            if (type == "IDAT")
+                imageData += png.mid(at + 8, length);
+            else if (before && type != "IHDR" && type != "IEND" && imageData.isEmpty())
+                *before += png.mid(at, length + 12);
+            at += length + 12;
+        }
+        return imageData;
+    };
+
+    QByteArray file("\x89PNG\r\n\x1a\n", 8);
+    // 8-bit RGBA, as Qt writes a picture with alpha.
+    file += pngChunk("IHDR", bigEndian32(quint32(animation.canvas.width()))
+                                 + bigEndian32(quint32(animation.canvas.height()))
+                                 + QByteArray("\x08\x06\x00\x00\x00", 5));
+    file += pngChunk("acTL", bigEndian32(quint32(animation.frames.size()))
+                                 + bigEndian32(quint32(animation.plays)));
+    partsOf(QSize(1, 1), Qt::black, &file);
+    if (!animation.defaultImageIsFrame)
+        file += pngChunk("IDAT", partsOf(animation.canvas, animation.defaultColour, nullptr));
+    quint32 sequence = 0;
+    for (int k = 0; k < animation.frames.size(); ++k) {
+        const ApngFrame &frame = animation.frames.at(k);
+        file += pngChunk("fcTL", bigEndian32(sequence++) + bigEndian32(quint32(frame.rect.width()))
+                                     + bigEndian32(quint32(frame.rect.height()))
+                                     + bigEndian32(quint32(frame.rect.x()))
+                                     + bigEndian32(quint32(frame.rect.y()))
+                                     + bigEndian16(quint16(frame.delayNumerator))
+                                     + bigEndian16(quint16(frame.delayDenominator))
+                                     + char(frame.disposal) + char(frame.blending));
+        const QByteArray data = partsOf(frame.rect.size(), frame.colour, nullptr);
+        if (k == 0 && animation.defaultImageIsFrame)
+            file += pngChunk("IDAT", data);
+        else
+            file += pngChunk("fdAT", bigEndian32(sequence++) + data);
+    }
+    file += pngChunk("IEND", QByteArray());
+    return writeBytes(path, file);
 }
 
 bool pngWithClaimedSize(const QString &path, int width, int height)
@@ -281,12 +346,7 @@ bool jpegWithOrientation(const QString &path, const QImage &image, int orientati
     QByteArray jpeg = encoded(image, "JPEG");
     if (jpeg.size() < 2)
         return false;
-    // A big-endian TIFF block with one IFD entry: Orientation (0x0112), SHORT, count 1.
-    const QByteArray tiff = QByteArray("MM", 2) + bigEndian16(42) + bigEndian32(8)
-                            + bigEndian16(1) + bigEndian16(0x0112) + bigEndian16(3)
-                            + bigEndian32(1) + bigEndian16(quint16(orientation))
-                            + bigEndian16(0) + bigEndian32(0);
-    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + exifOrientationBlock(orientation);
     const QByteArray segment = QByteArray("\xFF\xE1", 2) + bigEndian16(quint16(exif.size() + 2))
                                + exif;
     jpeg.insert(2, segment); // right after the start-of-image marker

@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 // Makers of image files for tests, each written to the path given and true on success.
@@ -41,6 +43,31 @@ bool multiPageTiff(const QString &path, const QList<QColor> &colors, int width, 
 
 // A PNG of the image with an "acTL" chunk spliced in after its header chunk.
 bool pngWithAcTLChunk(const QString &path, const QImage &image);
+
+struct ApngFrame
+{
+    QRect rect;          // on the canvas
+    QColor colour;       // its pixels, alpha included
+    int delayNumerator = 1;
+    int delayDenominator = 10; // 0 reads as 100
+    int disposal = 0;    // 0 none, 1 clear, 2 put back what it covered
+    int blending = 0;    // 0 in its place, 1 over what is there
+};
+
+struct ApngAnimation
+{
+    QSize canvas;
+    QList<ApngFrame> frames;
+    // Else the file's default image, of this colour, is no frame of the animation.
+    bool defaultImageIsFrame = true;
+    QColor defaultColour;
+    int plays = 0;
+    QByteArray icc;      // written as the file's iCCP chunk when not empty
+};
+
+// An animated PNG written chunk by chunk, 8-bit RGBA; each frame's image data are those Qt's
+// PNG writer makes of it.
+bool apngWithFrames(const QString &path, const ApngAnimation &animation);
 
 // A small PNG whose header chunk claims width x height pixels (with a valid CRC), as a hostile
 // file does; its data holds far fewer.

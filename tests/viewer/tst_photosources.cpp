@@ -7,7 +7,6 @@
 #include <memory>
 #include <mutex>
 
-#include "AnimationFixtures.h"
 #include "BrvTest.h"
 #include "HeifFixtures.h"
 #include "IQExportOptions.h"
@@ -129,11 +128,11 @@ private slots:
                                              {solid(kRed), solid(kGreen), solid(kBlue)}));
         QVERIFY(HeifFixtures::heifGridWithListedTile(path("in/grid.heic"),
                                                      BrvTest::solidImage(33, 25, kGreen)));
-        AnimationFixtures::ApngAnimation apng;
+        ImageFixtures::ApngAnimation apng;
         apng.canvas = kFrameSize;
         for (const QColor &colour : {kRed, kGreen, kBlue})
-            apng.frames << AnimationFixtures::ApngFrame{QRect(QPoint(0, 0), kFrameSize), colour};
-        QVERIFY(AnimationFixtures::writeApng(path("in/animated.png"), apng));
+            apng.frames << ImageFixtures::ApngFrame{QRect(QPoint(0, 0), kFrameSize), colour};
+        QVERIFY(ImageFixtures::apngWithFrames(path("in/animated.png"), apng));
         QVERIFY(ImageFixtures::webpWithMetadata(path("in/turned.webp"), quarters(), 6));
     }
 
