@@ -88,6 +88,22 @@ private:
         const std::lock_guard<std::mutex> held(result->lock);
     }
 
+    // Starts the thread and waits for its end. QThread::wait orders everything run() did before
+    // what the test does next, but inside Qt, where the thread sanitizer cannot see; a lock
+    // taken on the thread as it finishes shows it the order, so that the test's later use of
+    // the stack the thread object lay on is not taken for a race with run().
+    static bool runToEnd(QThread &thread)
+    {
+        std::mutex lock;
+        connect(&thread, &QThread::finished, &thread,
+                [&lock]() { const std::lock_guard<std::mutex> held(lock); },
+                Qt::DirectConnection);
+        thread.start(QThread::InheritPriority);
+        const bool ended = thread.wait(60000);
+        const std::lock_guard<std::mutex> held(lock);
+        return ended;
+    }
+
     // Runs the thread to its end and takes what it emitted.
     static void read(IQImageFile *file, bool apply, ReadResult *result)
     {
@@ -246,15 +262,13 @@ private slots:
         IQImageFile file(path("animated.webp"));
         {
             IQImageReadThread thread(&file, false);
-            thread.start(QThread::InheritPriority);
-            QVERIFY(thread.wait(60000));
+            QVERIFY(runToEnd(thread));
         }
         auto receiver = std::make_unique<QObject>();
         IQImageReadThread thread(&file, false);
         connect(&thread, &IQImageReadThread::readAnimationFinished, receiver.get(),
                 [](IQImageFile *, const QMovieProxyHolder &) { QFAIL("delivered"); });
-        thread.start(QThread::InheritPriority);
-        QVERIFY(thread.wait(60000));
+        QVERIFY(runToEnd(thread));
         receiver.reset();
         QCoreApplication::processEvents();
     }
@@ -345,8 +359,7 @@ private slots:
         // Asked as the thread begins: a start forgets an earlier request.
         connect(&thread, &QThread::started, &thread, [&thread]() { thread.requestInterruption(); },
                 Qt::DirectConnection);
-        thread.start(QThread::InheritPriority);
-        QVERIFY(thread.wait(60000));
+        QVERIFY(runToEnd(thread));
         QCoreApplication::processEvents();
         QCOMPARE(still.count(), 0);
     }
