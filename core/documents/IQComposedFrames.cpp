@@ -13,8 +13,10 @@
 
 #include <lz4.h>
 
+#include "documents/IQApngFrames.h"
 #include "documents/IQGifFrames.h"
 #include "documents/IQWebpFrames.h"
+#include "imaging/IQImageUtils.h"
 #include "imaging/IQThreadBudget.h"
 
 #if defined(__GLIBC__)
@@ -344,6 +346,8 @@ std::unique_ptr<IQComposedFrames> IQComposedFrames::forFormat(const QByteArray &
         return std::make_unique<IQComposedFrames>(std::make_unique<IQGifFrames>());
     if (name == "webp")
         return std::make_unique<IQComposedFrames>(std::make_unique<IQWebpFrames>());
+    if (name == "apng")
+        return std::make_unique<IQComposedFrames>(std::make_unique<IQApngFrames>());
     return nullptr;
 }
 
@@ -411,9 +415,11 @@ bool IQComposedFrames::open(const QString &path, const std::function<bool()> &st
         return false;
     m_count = int(m_pieces.size());
 
+    m_shownFrame = -1;
     m_drawn.file = m_file.get();
     m_drawn.canvas.image = m_format->blankCanvas();
     m_canvasFormat = m_drawn.canvas.image.format();
+    m_canvasColorSpace = m_drawn.canvas.image.colorSpace();
     if (m_drawn.canvas.image.isNull())
         return false;
     if (walk(m_drawn, 0, 0, false, {}, stop) != 0) {
@@ -654,6 +660,35 @@ bool IQComposedFrames::reaches(int frame) const
     return costOf(base, frame) + restore <= m_spacing;
 }
 
+QSize IQComposedFrames::shownSize() const
+{
+    return m_format->transformation() & QImageIOHandler::TransformationRotate90
+               ? m_canvasSize.transposed()
+               : m_canvasSize;
+}
+
+QImage IQComposedFrames::image() const
+{
+    const QImageIOHandler::Transformations transformation = m_format->transformation();
+    const QImage &canvas = m_drawn.canvas.image;
+    if (transformation == QImageIOHandler::TransformationNone || canvas.isNull())
+        return canvas;
+    if (m_shownFrame == m_drawn.current && !m_shown.isNull())
+        return m_shown;
+    // Frames are composed as stored and the canvas turned as the file's readers turn it,
+    // mirrored first, so that every pixel is the one they give.
+    const bool mirror = transformation & QImageIOHandler::TransformationMirror;
+    const bool flip = transformation & QImageIOHandler::TransformationFlip;
+    QImage shown = mirror || flip ? canvas.mirrored(mirror, flip) : canvas;
+    if (transformation & QImageIOHandler::TransformationRotate90)
+        shown = IQImageUtils::quarterTurned(shown, 90, &m_shown);
+    // A turn drops the colour space.
+    shown.setColorSpace(canvas.colorSpace());
+    m_shown = shown;
+    m_shownFrame = m_drawn.current;
+    return m_shown;
+}
+
 bool IQComposedFrames::jumpTo(int frame)
 {
     if (frame < 0 || frame >= frameCount()) {
@@ -663,6 +698,7 @@ bool IQComposedFrames::jumpTo(int frame)
     }
     if (frame == m_drawn.current)
         return true;
+    m_shownFrame = -1;
     int base = 0;
     const Start start = startFor(frame, &base);
     int reached = -1;
@@ -683,6 +719,7 @@ bool IQComposedFrames::jumpTo(int frame)
             Kept::Entry entry;
             m_kept->before(frame, &at, &entry);
             drawing.canvas.image = QImage(m_canvasSize, m_canvasFormat);
+            drawing.canvas.image.setColorSpace(m_canvasColorSpace);
             uchar *pixels = drawing.canvas.image.bits();
             const qint64 bytes = drawing.canvas.image.sizeInBytes();
             // A frame that covers the canvas lies on whatever the memory holds.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColorSpace>
 #include <QImage>
+#include <QImageIOHandler>
 #include <QRgb>
 #include <QSize>
 #include <QString>
@@ -84,6 +86,11 @@ public:
         virtual void draw(int frame, const Decoded &decoded, Canvas &canvas) const = 0;
         // Undoes what frame asks to be undone once it has been shown, before the next is drawn.
         virtual void dispose(int frame, Canvas &canvas) const = 0;
+        // What turns the canvas upright as it is shown, as the file asks; known after scan.
+        virtual QImageIOHandler::Transformations transformation() const
+        {
+            return QImageIOHandler::TransformationNone;
+        }
 
     protected:
         // For scan: the frame that lies in size bytes at offset of the file, is shown for delay
@@ -106,7 +113,7 @@ public:
     static constexpr qint64 kKeptSpacing = 6ll * 1024 * 1024;
     static constexpr qint64 kFrameCost = 4096;
 
-    // The frames of a GIF or an animated WebP; null for another format.
+    // The frames of a GIF, an animated WebP or an APNG; null for another format.
     static std::unique_ptr<IQComposedFrames> forFormat(const QByteArray &format);
 
     explicit IQComposedFrames(std::unique_ptr<Format> format);
@@ -147,12 +154,15 @@ public:
     // cannot be decoded, once the reading or a jump has come to it.
     int frameCount() const { return m_count.load(); }
     QSize canvasSize() const { return m_canvasSize; }
+    // The size of the frames as shown: the canvas turned upright.
+    QSize shownSize() const;
     // Milliseconds that frame is shown for.
     int delayOf(int frame) const { return frame >= 0 && frame < int(m_delays.size()) ? m_delays[size_t(frame)] : 0; }
 
-    // The frame drawn now, and its pixels; -1 and a null image before opening.
+    // The frame drawn now, and its pixels as shown, turned upright with the canvas's colour
+    // space; -1 and a null image before opening.
     int current() const { return m_drawn.current; }
-    QImage image() const { return m_drawn.canvas.image; }
+    QImage image() const;
     // Whether jumpTo(frame) draws it at once: a frame read already, or one near a frame drawn
     // or kept. Another is drawn as soon as the reading has come to it.
     bool reaches(int frame) const;
@@ -227,5 +237,9 @@ private:
     std::function<void()> m_moved;
     Drawing m_drawn;
     QImage::Format m_canvasFormat = QImage::Format_Invalid;
+    QColorSpace m_canvasColorSpace;
+    // The frame drawn, turned as it is shown, and which frame that is; -1 when none is.
+    mutable QImage m_shown;
+    mutable int m_shownFrame = -1;
     QString m_error;
 };

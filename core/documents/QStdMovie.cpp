@@ -72,7 +72,7 @@ void QStdMovie::setReadingMoved(std::function<void()> moved)
 QRect QStdMovie::frameRect() const
 {
     if (m_frames)
-        return QRect(QPoint(0, 0), m_frames->canvasSize());
+        return QRect(QPoint(0, 0), m_frames->shownSize());
     return isValid() ? m_movie->frameRect() : QRect();
 }
 

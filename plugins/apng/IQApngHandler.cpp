@@ -42,25 +42,29 @@ bool IQApngHandler::canRead(QIODevice *device)
     return false;
 }
 
+bool IQApngHandler::parse(const QByteArray &file)
+{
+    m_file = file;
+    return m_stream.parse(m_file);
+}
+
 bool IQApngHandler::readFrame(int frame, QImage *image)
 {
     if (frame == 0) {
-        m_canvas = IQApngStream::Canvas{m_stream.blankCanvas(), QImage()};
-        if (m_canvas.image.isNull())
+        m_canvas = m_stream.blankCanvas();
+        m_covered = QImage();
+        if (m_canvas.isNull())
             return false;
     }
     const IQApngStream::Frame &layout = m_stream.frames().at(frame);
-    const QImage decoded = m_stream.decode(
-        frame, m_stream.file().mid(int(layout.offset), int(layout.size)));
+    const QImage decoded =
+        m_stream.decode(frame, m_file.mid(int(layout.offset), int(layout.size)));
     if (decoded.isNull())
         return false;
-    if (frame == 0)
-        m_colorSpace = decoded.colorSpace();
-    else
-        m_stream.dispose(frame - 1, m_canvas);
-    m_stream.draw(frame, decoded, m_canvas);
-    *image = m_canvas.image;
-    image->setColorSpace(m_colorSpace);
+    if (frame > 0)
+        m_stream.dispose(frame - 1, m_canvas, m_covered);
+    m_stream.draw(frame, decoded, m_canvas, m_covered);
+    *image = m_canvas;
     return true;
 }
 

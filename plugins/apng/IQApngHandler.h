@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QColorSpace>
 #include <QImage>
 #include <QVector>
 
@@ -30,13 +29,15 @@ public:
 
 protected:
     bool recognises(QIODevice *device) const override { return canRead(device); }
-    bool parse(const QByteArray &file) override { return m_stream.parse(file); }
+    bool parse(const QByteArray &file) override;
     int frameCount() const override { return m_stream.frames().size(); }
     bool readFrame(int frame, QImage *image) override;
     bool drawsOnEarlierFrames() const override { return true; }
 
 private:
+    QByteArray m_file;
     IQApngStream m_stream;
-    IQApngStream::Canvas m_canvas;
-    QColorSpace m_colorSpace;
+    // What frames are drawn on, and what a frame that is put back once shown covered.
+    QImage m_canvas;
+    QImage m_covered;
 };

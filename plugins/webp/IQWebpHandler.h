@@ -1,12 +1,10 @@
 #pragma once
 
 #include <QByteArray>
-#include <QColorSpace>
 #include <QImage>
-#include <QRect>
-#include <QVector>
 
 #include "IQFramesHandler.h"
+#include "IQWebpLayout.h"
 
 // One WebP file through libwebp. A still decodes as it is stored, opaque or with alpha; an
 // animation is drawn frame after frame on a canvas with alpha, each frame blended over what is
@@ -35,36 +33,14 @@ public:
 protected:
     bool recognises(QIODevice *device) const override { return canRead(device); }
     bool parse(const QByteArray &file) override;
-    int frameCount() const override { return m_frames.size(); }
+    int frameCount() const override { return int(m_layout.frames().size()); }
     bool readFrame(int frame, QImage *image) override;
-    bool drawsOnEarlierFrames() const override { return m_animated; }
+    bool drawsOnEarlierFrames() const override { return m_layout.isAnimated(); }
 
 private:
-    struct Frame
-    {
-        qint64 offset = 0;
-        qint64 size = 0;
-        QRect rect;
-        int duration = 0;
-        bool hasAlpha = false;
-        bool blends = true;
-        bool clearsWhenDone = false;
-    };
-
-    bool readStill(QImage *image);
-    // Draws frame, the one after the frame drawn last, on the canvas.
-    bool drawFrame(int frame);
-    bool clears(int frame) const;
-
     int m_quality = -1;
 
     QByteArray m_data;
-    QSize m_canvasSize;
-    bool m_animated = false;
-    bool m_hasAlpha = false;
-    int m_loops = 0;
-    QColorSpace m_colorSpace;
-    Transformations m_transformation = TransformationNone;
-    QVector<Frame> m_frames;
+    IQWebpLayout m_layout;
     QImage m_canvas;
 };

@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include <QColorSpace>
 #include <QImageReader>
 #include <QMovie>
 #include <QRandomGenerator>
@@ -20,7 +21,7 @@ namespace {
 
 const QList<QColor> kColors = {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan};
 const QList<int> kDelays = {100, 200, 300, 400, 500};
-// The canvas of the long animations: of 400 GIF and 300 WebP frames.
+// The canvas of the long animations: of 400 GIF, 300 WebP and 200 APNG frames.
 const QSize kLongCanvas(48, 36);
 
 QByteArray bytesOf(std::initializer_list<int> values)
@@ -164,8 +165,18 @@ private:
         QTest::newRow("webp, blended, replaced and cleared frames") << "mixed.webp";
         QTest::newRow("webp without alpha") << "opaque.webp";
         QTest::newRow("webp, lossy frames with alpha") << "lossy alpha.webp";
+        QTest::newRow("webp turned by its orientation 2, with a profile") << "turned 2.webp";
+        QTest::newRow("webp turned by its orientation 3, with a profile") << "turned 3.webp";
+        QTest::newRow("webp turned by its orientation 5, with a profile") << "turned 5.webp";
+        QTest::newRow("webp turned by its orientation 6, with a profile") << "turned 6.webp";
+        QTest::newRow("webp turned by its orientation 8, with a profile") << "turned 8.webp";
+        QTest::newRow("apng of solid frames, default image a frame") << "solid.apng";
+        QTest::newRow("apng, every disposal and blending") << "mixed.apng";
+        QTest::newRow("apng, default image apart from the animation") << "default apart.apng";
         QTest::newRow("gif of 400 frames of every kind") << "long.gif";
         QTest::newRow("webp of 300 frames of every kind") << "long.webp";
+        QTest::newRow("webp of 300 frames, turned, with a profile") << "long turned.webp";
+        QTest::newRow("apng of 200 frames of every kind, with a profile") << "long.apng";
     }
 
 private slots:
@@ -179,6 +190,31 @@ private slots:
         QVERIFY(writeWebp(path("mixed.webp"), mixedWebp(60, QSize(40, 30), 7)));
         QVERIFY(writeGif(path("long.gif"), mixedGif(400, kLongCanvas, 43)));
         QVERIFY(writeWebp(path("long.webp"), mixedWebp(300, kLongCanvas, 43)));
+        const QByteArray adobe = QColorSpace(QColorSpace::AdobeRgb).iccProfile();
+        for (const int orientation : {2, 3, 5, 6, 8}) {
+            WebpAnimation turned = mixedWebp(24, QSize(40, 30), 73 + orientation);
+            turned.orientation = orientation;
+            turned.icc = adobe;
+            QVERIFY(writeWebp(path(QStringLiteral("turned %1.webp").arg(orientation)), turned));
+        }
+        WebpAnimation longTurned = mixedWebp(300, kLongCanvas, 43);
+        longTurned.orientation = 7;
+        longTurned.icc = adobe;
+        QVERIFY(writeWebp(path("long turned.webp"), longTurned));
+
+        ImageFixtures::ApngAnimation solidApng;
+        solidApng.canvas = QSize(24, 16);
+        for (int n = 0; n < kColors.size(); ++n)
+            solidApng.frames.append({QRect(0, 0, 24, 16), kColors.at(n), kDelays.at(n) / 10, 100});
+        QVERIFY(ImageFixtures::apngWithFrames(path("solid.apng"), solidApng));
+        ImageFixtures::ApngAnimation mixedApng = AnimationFixtures::mixedApng(60, QSize(40, 30), 79);
+        mixedApng.defaultImageIsFrame = true;
+        QVERIFY(ImageFixtures::apngWithFrames(path("mixed.apng"), mixedApng));
+        mixedApng.defaultImageIsFrame = false;
+        QVERIFY(ImageFixtures::apngWithFrames(path("default apart.apng"), mixedApng));
+        ImageFixtures::ApngAnimation longApng = AnimationFixtures::mixedApng(200, kLongCanvas, 83);
+        longApng.icc = adobe;
+        QVERIFY(ImageFixtures::apngWithFrames(path("long.apng"), longApng));
 
         GifAnimation transparentFirst = mixedGif(40, QSize(30, 20), 11);
         transparentFirst.frames[0].transparent = 2;
@@ -270,15 +306,21 @@ private slots:
         QStdMovie movie;
         QVERIFY(movie.open(path(name), formatOf(name)));
         QVERIFY(movie.seeksQuickly());
+        // Turned upright as the program's readers turn it, with the colour space the reader
+        // gives (Qt's quarter turn drops it, so it is read unturned).
         QImageReader reader(path(name), formatOf(name));
+        reader.setAutoTransform(true);
+        QImageReader unturned(path(name), formatOf(name));
         QCOMPARE(movie.frameCount(), reader.imageCount());
-        QCOMPARE(movie.frameRect(), QRect(QPoint(0, 0), reader.size()));
         for (int n = 0; n < movie.frameCount(); ++n) {
             QImage expected;
             QVERIFY(reader.read(&expected));
+            const QColorSpace space = unturned.read().colorSpace();
             if (n > 0)
                 QVERIFY(movie.jumpToNextFrame());
             QCOMPARE(movie.currentFrameNumber(), n);
+            QCOMPARE(movie.frameRect(), QRect(QPoint(0, 0), expected.size()));
+            QCOMPARE(movie.currentImage().colorSpace(), space);
             const QString differs = difference(movie.currentImage(), expected);
             QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("frame %1 %2").arg(n).arg(differs)));
             QCOMPARE(movie.currentPixmap().toImage(), QPixmap::fromImage(expected).toImage());
@@ -303,7 +345,9 @@ private slots:
         QTest::newRow("gif, first frame with its own table: its background colour")
             << "own table.gif" << qRgb(uchar(background[0]), uchar(background[1]), uchar(background[2]));
 
-        WebpAnimation opaque{QSize(40, 30), {}, 71};
+        WebpAnimation opaque;
+        opaque.canvas = QSize(40, 30);
+        opaque.seed = 71;
         opaque.frames << WebpFrame{QRect(10, 10, 20, 10), false} << WebpFrame{QRect(0, 0, 4, 4), false};
         QVERIFY(writeWebp(path("opaque partial.webp"), opaque));
         QTest::newRow("webp without alpha, first frame short of the canvas: clear")
@@ -338,6 +382,12 @@ private slots:
         QTest::newRow("gif, none kept") << "long.gif" << 1ll << 0ll;
         QTest::newRow("webp, every fourth frame") << "long.webp" << 4 * frame << plenty;
         QTest::newRow("webp, none kept") << "long.webp" << 1ll << 0ll;
+        QTest::newRow("turned webp, every fourth frame") << "long turned.webp" << 4 * frame << plenty;
+        QTest::newRow("turned webp, none kept") << "long turned.webp" << 1ll << 0ll;
+        QTest::newRow("apng, a canvas kept every frame") << "long.apng" << 1ll << plenty;
+        QTest::newRow("apng, every ninth frame") << "long.apng" << 9 * frame << plenty;
+        QTest::newRow("apng, a limit that holds a few") << "long.apng" << 1ll << 6 * frame;
+        QTest::newRow("apng, none kept") << "long.apng" << 1ll << 0ll;
     }
     void reachesFramesInAnyOrder()
     {
@@ -371,6 +421,7 @@ private slots:
             QCOMPARE(frames->current(), n);
             const QString differs = difference(frames->image(), forward.at(n).image);
             QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("frame %1 %2").arg(n).arg(differs)));
+            QCOMPARE(frames->image().colorSpace(), forward.at(n).image.colorSpace());
             QCOMPARE(frames->delayOf(n), forward.at(n).delay);
         }
     }

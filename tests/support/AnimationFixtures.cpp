@@ -214,6 +214,15 @@ bool writeWebp(const QString &path, const WebpAnimation &animation)
         if (pushed != WEBP_MUX_OK)
             return false;
     }
+    const QByteArray exif = ImageFixtures::exifOrientationBlock(animation.orientation);
+    const WebPData exifData{reinterpret_cast<const uint8_t *>(exif.constData()), size_t(exif.size())};
+    if (animation.orientation > 0
+        && WebPMuxSetChunk(mux.get(), "EXIF", &exifData, 1) != WEBP_MUX_OK)
+        return false;
+    const WebPData iccData{reinterpret_cast<const uint8_t *>(animation.icc.constData()),
+                           size_t(animation.icc.size())};
+    if (!animation.icc.isEmpty() && WebPMuxSetChunk(mux.get(), "ICCP", &iccData, 1) != WEBP_MUX_OK)
+        return false;
     WebPData assembled;
     WebPDataInit(&assembled);
     if (WebPMuxAssemble(mux.get(), &assembled) != WEBP_MUX_OK)
@@ -283,6 +292,33 @@ WebpAnimation mixedWebp(int frames, const QSize &canvas, quint32 seed)
         frame.blend = random.bounded(3) > 0;
         frame.clear = random.bounded(3) == 0;
         frame.durationMs = int(random.bounded(0, 120));
+        animation.frames.append(frame);
+    }
+    return animation;
+}
+
+ImageFixtures::ApngAnimation mixedApng(int frames, const QSize &canvas, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    ImageFixtures::ApngAnimation animation;
+    animation.canvas = canvas;
+    animation.defaultImageIsFrame = random.bounded(2) == 0;
+    animation.defaultColour = QColor(200, 100, 50);
+    const int alphas[] = {0, 96, 255, 255};
+    for (int n = 0; n < frames; ++n) {
+        ImageFixtures::ApngFrame frame;
+        const int width = int(random.bounded(1, canvas.width() + 1));
+        const int height = int(random.bounded(1, canvas.height() + 1));
+        frame.rect = n == 0 ? QRect(0, 0, canvas.width(), canvas.height() - 3)
+                            : QRect(int(random.bounded(canvas.width() - width + 1)),
+                                    int(random.bounded(canvas.height() - height + 1)), width,
+                                    height);
+        frame.colour = QColor(int(random.bounded(256)), int(random.bounded(256)),
+                              int(random.bounded(256)), alphas[random.bounded(4)]);
+        frame.delayNumerator = int(random.bounded(0, 30));
+        frame.delayDenominator = int(random.bounded(0, 3)) * 50;
+        frame.disposal = int(random.bounded(3));
+        frame.blending = int(random.bounded(2));
         animation.frames.append(frame);
     }
     return animation;

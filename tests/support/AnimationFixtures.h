@@ -7,9 +7,11 @@
 #include <QSize>
 #include <QString>
 
-// Animated GIF and WebP files laid out frame by frame as a test asks, written through giflib
-// and libwebp's muxer: where each frame lies, how it is undone, its transparency, its colour
-// tables, its delay. The pixels come from a seed, the same on every run.
+#include "ImageFixtures.h"
+
+// Animated GIF, WebP and PNG files laid out frame by frame as a test asks, written through giflib,
+// libwebp's muxer and chunk by chunk: where each frame lies, how it is undone, its transparency,
+// its colour tables, its delay. The pixels come from a seed, the same on every run.
 namespace AnimationFixtures {
 
 struct GifFrame
@@ -49,6 +51,8 @@ struct WebpAnimation
     QSize canvas;
     QList<WebpFrame> frames;
     quint32 seed = 1;
+    int orientation = 0; // written as an EXIF chunk when 1 to 8
+    QByteArray icc;      // written as the ICCP chunk when not empty
 };
 
 bool writeGif(const QString &path, const GifAnimation &animation);
@@ -59,5 +63,8 @@ bool writeWebp(const QString &path, const WebpAnimation &animation);
 // screen only in part.
 GifAnimation mixedGif(int frames, const QSize &screen, quint32 seed);
 WebpAnimation mixedWebp(int frames, const QSize &canvas, quint32 seed);
+// An APNG of frames of every disposal and blending, solid, half clear or clear, at random
+// places; the default image is a frame or not as the seed falls.
+ImageFixtures::ApngAnimation mixedApng(int frames, const QSize &canvas, quint32 seed);
 
 } // namespace AnimationFixtures

@@ -77,15 +77,6 @@ QByteArray pngChunk(const char *type, const QByteArray &data)
     return bigEndian32(quint32(data.size())) + body + bigEndian32(crc32(body));
 }
 
-// A big-endian TIFF block with one IFD entry: Orientation (0x0112), SHORT, count 1; what
-// EXIF data hold after their "Exif" marker.
-QByteArray exifOrientationBlock(int orientation)
-{
-    return QByteArray("MM", 2) + bigEndian16(42) + bigEndian32(8) + bigEndian16(1)
-           + bigEndian16(0x0112) + bigEndian16(3) + bigEndian32(1)
-           + bigEndian16(quint16(orientation)) + bigEndian16(0) + bigEndian32(0);
-}
-
 QByteArray encoded(const QImage &image, const char *format)
 {
     QByteArray bytes;
@@ -186,6 +177,13 @@ bool stillWebp(const QString &path, WebpKind kind, int width, int height)
         arguments << QStringLiteral("-q") << QStringLiteral("80");
     arguments << source << QStringLiteral("-o") << path;
     return run(QStringLiteral("cwebp"), arguments);
+}
+
+QByteArray exifOrientationBlock(int orientation)
+{
+    return QByteArray("MM", 2) + bigEndian16(42) + bigEndian32(8) + bigEndian16(1)
+           + bigEndian16(0x0112) + bigEndian16(3) + bigEndian32(1)
+           + bigEndian16(quint16(orientation)) + bigEndian16(0) + bigEndian32(0);
 }
 
 bool webpWithMetadata(const QString &path, const QImage &image, int orientation,

@@ -33,6 +33,10 @@ enum class WebpKind { Lossy, Lossless, Alpha };
 // A still WebP: lossy and lossless have a plain "VP8 " / "VP8L" first chunk, alpha a "VP8X".
 bool stillWebp(const QString &path, WebpKind kind, int width, int height);
 
+// A big-endian TIFF block with one IFD entry, the orientation (1 to 8): what EXIF data hold
+// after their "Exif" marker, and what a WebP's EXIF chunk holds.
+QByteArray exifOrientationBlock(int orientation);
+
 // A lossless still WebP of the image carrying an EXIF orientation (1 to 8; 0 writes no EXIF)
 // and an ICC profile when one is given, as webpmux sets them.
 bool webpWithMetadata(const QString &path, const QImage &image, int orientation,

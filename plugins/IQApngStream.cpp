@@ -107,8 +107,8 @@ inline QRgb over(QRgb source, QRgb destination)
 
 bool IQApngStream::parse(const QByteArray &file)
 {
-    m_file = file;
     m_frames.clear();
+    m_colorSpace = QColorSpace();
     m_sharedChunks.clear();
     m_animated = false;
     if (!file.startsWith(kSignature) || file.size() < kSignatureBytes + kChunkHeadBytes + kHeaderDataBytes)
@@ -199,27 +199,53 @@ bool IQApngStream::parse(const QByteArray &file)
     // reads as damaged rather than as a shorter animation.
     if (!ended)
         m_frames.last().size = 0;
-    return m_frames.first().size > 0;
+    if (m_frames.first().size <= 0)
+        return false;
+
+    // One pixel of zeros, filtered by none, in the file's pixel layout: decoded with the file's
+    // colour chunks, it tells the colour space Qt's reader gives every frame.
+    const int bitDepth = quint8(m_headerTail.at(0));
+    static const int kChannels[] = {1, 0, 3, 1, 2, 0, 4};
+    const int colourType = quint8(m_headerTail.at(1));
+    const int channels = colourType < 7 ? kChannels[colourType] : 0;
+    if (channels > 0) {
+        const QByteArray row(1 + (channels * bitDepth + 7) / 8, '\0');
+        uLongf packedSize = compressBound(uLong(row.size()));
+        QByteArray packed(int(packedSize), '\0');
+        if (compress(reinterpret_cast<Bytef *>(packed.data()), &packedSize,
+                     reinterpret_cast<const Bytef *>(row.constData()), uLong(row.size()))
+            == Z_OK) {
+            packed.resize(int(packedSize));
+            m_colorSpace = decodeAs(QSize(1, 1), chunk("IDAT", packed)).colorSpace();
+        }
+    }
+    return true;
 }
 
 QImage IQApngStream::decode(int frameNumber, const QByteArray &stretch) const
 {
     if (frameNumber < 0 || frameNumber >= m_frames.size() || stretch.isEmpty())
         return QImage();
-    const Frame &frame = m_frames.at(frameNumber);
+    QByteArray dataChunks;
+    walkChunks(stretch, 0, [&](const QByteArray &type, qint64 at, qint64 length, qint64, qint64) {
+        if (type == "IDAT")
+            dataChunks += chunk("IDAT", stretch.mid(int(at), int(length)));
+        else if (type == "fdAT")
+            dataChunks += chunk("IDAT", stretch.mid(int(at + kSequenceBytes), int(length - kSequenceBytes)));
+        return true;
+    });
+    return decodeAs(m_frames.at(frameNumber).rect.size(), dataChunks);
+}
+
+QImage IQApngStream::decodeAs(const QSize &size, const QByteArray &dataChunks) const
+{
     QByteArray png = kSignature;
-    QByteArray header = be32Bytes(quint32(frame.rect.width()));
-    header += be32Bytes(quint32(frame.rect.height()));
+    QByteArray header = be32Bytes(quint32(size.width()));
+    header += be32Bytes(quint32(size.height()));
     header += m_headerTail;
     png += chunk("IHDR", header);
     png += m_sharedChunks;
-    walkChunks(stretch, 0, [&](const QByteArray &type, qint64 at, qint64 length, qint64, qint64) {
-        if (type == "IDAT")
-            png += chunk("IDAT", stretch.mid(int(at), int(length)));
-        else if (type == "fdAT")
-            png += chunk("IDAT", stretch.mid(int(at + kSequenceBytes), int(length - kSequenceBytes)));
-        return true;
-    });
+    png += dataChunks;
     png += chunk("IEND", QByteArray());
 
     QBuffer buffer(&png);
@@ -228,7 +254,7 @@ QImage IQApngStream::decode(int frameNumber, const QByteArray &stretch) const
     QImageReader reader(&buffer, "png");
     reader.setAutoDetectImageFormat(false);
     QImage image = reader.read();
-    if (image.isNull() || image.size() != frame.rect.size())
+    if (image.isNull() || image.size() != size)
         return QImage();
     const QColorSpace space = image.colorSpace();
     image.convertTo(QImage::Format_ARGB32);
@@ -239,19 +265,22 @@ QImage IQApngStream::decode(int frameNumber, const QByteArray &stretch) const
 QImage IQApngStream::blankCanvas() const
 {
     QImage canvas(m_canvasSize, QImage::Format_ARGB32);
-    if (!canvas.isNull())
+    if (!canvas.isNull()) {
         canvas.fill(Qt::transparent);
+        canvas.setColorSpace(m_colorSpace);
+    }
     return canvas;
 }
 
-void IQApngStream::draw(int frameNumber, const QImage &decoded, Canvas &canvas) const
+void IQApngStream::draw(int frameNumber, const QImage &decoded, QImage &canvas,
+                        QImage &covered) const
 {
     const Frame &frame = m_frames.at(frameNumber);
     if (frame.disposal == DisposePrevious)
-        canvas.covered = canvas.image.copy(frame.rect);
+        covered = canvas.copy(frame.rect);
     for (int y = 0; y < frame.rect.height(); ++y) {
         const auto *from = reinterpret_cast<const QRgb *>(decoded.constScanLine(y));
-        auto *to = reinterpret_cast<QRgb *>(canvas.image.scanLine(frame.rect.y() + y))
+        auto *to = reinterpret_cast<QRgb *>(canvas.scanLine(frame.rect.y() + y))
                    + frame.rect.x();
         if (frame.blending == BlendSource) {
             std::copy(from, from + frame.rect.width(), to);
@@ -262,17 +291,17 @@ void IQApngStream::draw(int frameNumber, const QImage &decoded, Canvas &canvas) 
     }
 }
 
-void IQApngStream::dispose(int frameNumber, Canvas &canvas) const
+void IQApngStream::dispose(int frameNumber, QImage &canvas, const QImage &covered) const
 {
     const Frame &frame = m_frames.at(frameNumber);
     if (frame.disposal == DisposeBackground) {
         for (int y = frame.rect.top(); y <= frame.rect.bottom(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(canvas.image.scanLine(y));
+            auto *line = reinterpret_cast<QRgb *>(canvas.scanLine(y));
             std::fill(line + frame.rect.left(), line + frame.rect.right() + 1, QRgb(0));
         }
-    } else if (frame.disposal == DisposePrevious && !canvas.covered.isNull()) {
-        QPainter painter(&canvas.image);
+    } else if (frame.disposal == DisposePrevious && !covered.isNull()) {
+        QPainter painter(&canvas);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(frame.rect.topLeft(), canvas.covered);
+        painter.drawImage(frame.rect.topLeft(), covered);
     }
 }

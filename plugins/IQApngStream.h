@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColorSpace>
 #include <QImage>
 #include <QRect>
 #include <QSize>
@@ -26,16 +27,8 @@ public:
         qint64 size = 0;
     };
 
-    // What frames are drawn on: the picture, and what a frame that is put back once shown
-    // covered.
-    struct Canvas
-    {
-        QImage image;
-        QImage covered;
-    };
-
-    // Reads the layout of a whole file. False when it is no PNG; a PNG without usable frames
-    // gives its default image as the one frame.
+    // Reads the layout of a whole file, keeping none of it. False when it is no PNG; a PNG
+    // without usable frames gives its default image as the one frame.
     bool parse(const QByteArray &file);
 
     QSize canvasSize() const { return m_canvasSize; }
@@ -43,21 +36,26 @@ public:
     bool isAnimated() const { return m_animated; }
     // How often the file asks to be played; 0 for ever.
     int plays() const { return m_plays; }
-    const QByteArray &file() const { return m_file; }
+    // The colour space every frame's pixels come in, as Qt's PNG reader reads the file's
+    // colour chunks.
+    const QColorSpace &colorSpace() const { return m_colorSpace; }
 
     // The pixels of frame from its stretch of the file, as 32-bit ARGB with its colour space;
     // null when they cannot be decoded.
     QImage decode(int frame, const QByteArray &stretch) const;
 
-    // A canvas of the animation's size, clear.
+    // A canvas of the animation's size, clear, in the frames' colour space.
     QImage blankCanvas() const;
-    // Draws the decoded frame on the canvas, keeping what it covers when it is to be put back.
-    void draw(int frame, const QImage &decoded, Canvas &canvas) const;
+    // Draws the decoded frame on the canvas, keeping what it covers in covered when it is to be
+    // put back.
+    void draw(int frame, const QImage &decoded, QImage &canvas, QImage &covered) const;
     // Undoes what frame asks once it has been shown, before the next is drawn.
-    void dispose(int frame, Canvas &canvas) const;
+    void dispose(int frame, QImage &canvas, const QImage &covered) const;
 
 private:
-    QByteArray m_file;
+    // Decodes data chunks of size as a PNG of the file's header and colour chunks.
+    QImage decodeAs(const QSize &size, const QByteArray &dataChunks) const;
+
     QSize m_canvasSize;
     // The header chunk's fields after its size, and the chunks every frame's PNG carries.
     QByteArray m_headerTail;
@@ -65,4 +63,5 @@ private:
     QVector<Frame> m_frames;
     bool m_animated = false;
     int m_plays = 0;
+    QColorSpace m_colorSpace;
 };

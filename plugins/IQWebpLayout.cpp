@@ -1,0 +1,199 @@
+#include "IQWebpLayout.h"
+
+#include <QPainter>
+#include <QtEndian>
+
+#include <memory>
+
+#include <webp/decode.h>
+#include <webp/demux.h>
+
+namespace {
+
+// The EXIF tag of the orientation, and its IFD entry: tag, type, count, value.
+constexpr quint16 kOrientationTag = 0x0112;
+constexpr int kIfdEntryBytes = 12;
+
+struct DemuxDeleter
+{
+    void operator()(WebPDemuxer *demuxer) const { WebPDemuxDelete(demuxer); }
+};
+
+// The transformation that turns a picture of the EXIF orientation upright.
+QImageIOHandler::Transformations transformationOf(int orientation)
+{
+    switch (orientation) {
+    case 2:
+        return QImageIOHandler::TransformationMirror;
+    case 3:
+        return QImageIOHandler::TransformationRotate180;
+    case 4:
+        return QImageIOHandler::TransformationFlip;
+    case 5:
+        return QImageIOHandler::TransformationFlipAndRotate90;
+    case 6:
+        return QImageIOHandler::TransformationRotate90;
+    case 7:
+        return QImageIOHandler::TransformationMirrorAndRotate90;
+    case 8:
+        return QImageIOHandler::TransformationRotate270;
+    default:
+        return QImageIOHandler::TransformationNone;
+    }
+}
+
+// The orientation in the first directory of EXIF data (a TIFF structure, with or without the
+// "Exif" marker before it); 1 when there is none or the data are damaged.
+int orientationOf(QByteArray exif)
+{
+    if (exif.startsWith(QByteArray("Exif\0\0", 6)))
+        exif.remove(0, 6);
+    const auto *data = reinterpret_cast<const uchar *>(exif.constData());
+    const qint64 size = exif.size();
+    if (size < 8)
+        return 1;
+    const bool little = exif.startsWith("II");
+    if (!little && !exif.startsWith("MM"))
+        return 1;
+    const auto read16 = [&](qint64 at) {
+        return little ? qFromLittleEndian<quint16>(data + at) : qFromBigEndian<quint16>(data + at);
+    };
+    const auto read32 = [&](qint64 at) {
+        return little ? qFromLittleEndian<quint32>(data + at) : qFromBigEndian<quint32>(data + at);
+    };
+    const qint64 directory = read32(4);
+    if (directory + 2 > size)
+        return 1;
+    const int entries = read16(directory);
+    for (int i = 0; i < entries; ++i) {
+        const qint64 entry = directory + 2 + qint64(i) * kIfdEntryBytes;
+        if (entry + kIfdEntryBytes > size)
+            return 1;
+        if (read16(entry) == kOrientationTag) {
+            const int orientation = read16(entry + 8);
+            return orientation >= 1 && orientation <= 8 ? orientation : 1;
+        }
+    }
+    return 1;
+}
+
+QByteArray chunkOf(WebPDemuxer *demuxer, const char *fourcc)
+{
+    WebPChunkIterator chunk;
+    if (!WebPDemuxGetChunk(demuxer, fourcc, 1, &chunk))
+        return QByteArray();
+    const QByteArray bytes(reinterpret_cast<const char *>(chunk.chunk.bytes), int(chunk.chunk.size));
+    WebPDemuxReleaseChunkIterator(&chunk);
+    return bytes;
+}
+
+} // namespace
+
+bool IQWebpLayout::parse(const uchar *data, qint64 size)
+{
+    m_frames.clear();
+    WebPBitstreamFeatures features;
+    if (size <= 0 || WebPGetFeatures(data, size_t(size), &features) != VP8_STATUS_OK)
+        return false;
+    m_hasAlpha = features.has_alpha;
+
+    const WebPData webp{data, size_t(size)};
+    const std::unique_ptr<WebPDemuxer, DemuxDeleter> demuxer(WebPDemux(&webp));
+    if (!demuxer)
+        return false;
+    m_canvasSize = QSize(int(WebPDemuxGetI(demuxer.get(), WEBP_FF_CANVAS_WIDTH)),
+                         int(WebPDemuxGetI(demuxer.get(), WEBP_FF_CANVAS_HEIGHT)));
+    if (m_canvasSize.isEmpty())
+        return false;
+    const uint32_t flags = WebPDemuxGetI(demuxer.get(), WEBP_FF_FORMAT_FLAGS);
+    m_animated = flags & ANIMATION_FLAG;
+    m_plays = int(WebPDemuxGetI(demuxer.get(), WEBP_FF_LOOP_COUNT));
+    m_colorSpace = QColorSpace();
+    if (flags & ICCP_FLAG) {
+        const QColorSpace space = QColorSpace::fromIccProfile(chunkOf(demuxer.get(), "ICCP"));
+        if (space.isValid())
+            m_colorSpace = space;
+    }
+    m_transformation = QImageIOHandler::TransformationNone;
+    if (flags & EXIF_FLAG)
+        m_transformation = transformationOf(orientationOf(chunkOf(demuxer.get(), "EXIF")));
+
+    // Frame by frame through the iterator: asking for each by number would walk every frame
+    // before it.
+    WebPIterator iterator;
+    if (!WebPDemuxGetFrame(demuxer.get(), 1, &iterator))
+        return false;
+    do {
+        Frame frame;
+        frame.offset = iterator.fragment.bytes - data;
+        frame.size = qint64(iterator.fragment.size);
+        frame.rect = QRect(iterator.x_offset, iterator.y_offset, iterator.width, iterator.height);
+        frame.durationMs = iterator.duration;
+        frame.hasAlpha = iterator.has_alpha;
+        frame.blends = iterator.blend_method == WEBP_MUX_BLEND;
+        frame.clearsWhenDone = iterator.dispose_method == WEBP_MUX_DISPOSE_BACKGROUND;
+        m_frames.push_back(frame);
+    } while (m_animated && WebPDemuxNextFrame(&iterator));
+    WebPDemuxReleaseIterator(&iterator);
+    return !m_frames.empty();
+}
+
+QImage::Format IQWebpLayout::decodedFormat() const
+{
+    return m_hasAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+}
+
+bool IQWebpLayout::decode(const uchar *data, qint64 size, const QSize &frameSize,
+                          QImage *image) const
+{
+    const QImage::Format format = decodedFormat();
+    QImage result = std::move(*image);
+    if (result.size() != frameSize || result.format() != format || !result.isDetached())
+        result = QImage(frameSize, format);
+    if (result.isNull() || size <= 0
+        || !WebPDecodeBGRAInto(data, size_t(size), result.bits(), size_t(result.sizeInBytes()),
+                               result.bytesPerLine()))
+        return false;
+    *image = std::move(result);
+    return true;
+}
+
+QImage IQWebpLayout::blankCanvas() const
+{
+    QImage canvas(m_canvasSize, QImage::Format_ARGB32);
+    if (canvas.isNull())
+        return canvas;
+    canvas.fill(Qt::transparent);
+    canvas.setColorSpace(m_colorSpace);
+    return canvas;
+}
+
+bool IQWebpLayout::clears(int frame) const
+{
+    const Frame &shown = m_frames[size_t(frame)];
+    return shown.hasAlpha && shown.clearsWhenDone;
+}
+
+void IQWebpLayout::draw(int frameNumber, const QImage &decoded, QImage &canvas) const
+{
+    const Frame &frame = m_frames[size_t(frameNumber)];
+    QPainter painter(&canvas);
+    if (m_hasAlpha) {
+        painter.setCompositionMode(frame.blends ? QPainter::CompositionMode_SourceOver
+                                                : QPainter::CompositionMode_Source);
+    } else if (frameNumber > 0 && clears(frameNumber - 1)) {
+        // Without alpha a frame after one that cleared is drawn clearing, as the painter that
+        // cleared would draw it.
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    }
+    painter.drawImage(frame.rect, decoded);
+}
+
+void IQWebpLayout::dispose(int frameNumber, QImage &canvas) const
+{
+    if (!clears(frameNumber))
+        return;
+    QPainter painter(&canvas);
+    painter.setCompositionMode(QPainter::CompositionMode_Clear);
+    painter.fillRect(m_frames[size_t(frameNumber)].rect, Qt::black);
+}
