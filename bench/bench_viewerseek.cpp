@@ -45,6 +45,8 @@
 #include <vector>
 
 #include <gif_lib.h>
+#include <webp/encode.h>
+#include <webp/mux.h>
 
 #include "BenchSupport.h"
 #include "IQEditingFrame.h"
@@ -207,6 +209,47 @@ QImage flatFrame(int n)
     return image;
 }
 
+// 1 x 1 frames on a canvas of 15999 x 15999, a 1 GB canvas for a file of a few hundred bytes:
+// in turn at the top left corner, at the bottom right one, and in the middle, where it is cleared
+// once shown.
+bool writeHugeCanvasWebp(const QString &path, int frames)
+{
+    constexpr int kSide = 15999;
+    WebPMux *mux = WebPMuxNew();
+    if (!mux)
+        return false;
+    bool ok = WebPMuxSetCanvasSize(mux, kSide, kSide) == WEBP_MUX_OK;
+    WebPMuxAnimParams params = {0, 0};
+    ok = ok && WebPMuxSetAnimationParams(mux, &params) == WEBP_MUX_OK;
+    for (int n = 0; n < frames && ok; ++n) {
+        const QImage pixel = tinyFrame(n).convertToFormat(QImage::Format_ARGB32);
+        uint8_t *encoded = nullptr;
+        const size_t size = WebPEncodeLosslessBGRA(pixel.constBits(), 1, 1, pixel.bytesPerLine(),
+                                                   &encoded);
+        const int place = n % 3;
+        WebPMuxFrameInfo frame = {};
+        frame.bitstream.bytes = encoded;
+        frame.bitstream.size = size;
+        frame.x_offset = place == 0 ? 0 : place == 1 ? kSide - 1 : kSide / 2;
+        frame.y_offset = frame.x_offset;
+        frame.duration = kDelayMs;
+        frame.id = WEBP_CHUNK_ANMF;
+        frame.dispose_method = place == 2 ? WEBP_MUX_DISPOSE_BACKGROUND : WEBP_MUX_DISPOSE_NONE;
+        frame.blend_method = WEBP_MUX_NO_BLEND;
+        ok = size > 0 && WebPMuxPushFrame(mux, &frame, 1) == WEBP_MUX_OK;
+        WebPFree(encoded);
+    }
+    WebPData assembled = {nullptr, 0};
+    ok = ok && WebPMuxAssemble(mux, &assembled) == WEBP_MUX_OK;
+    WebPMuxDelete(mux);
+    QFile file(path);
+    ok = ok && file.open(QIODevice::WriteOnly)
+         && file.write(reinterpret_cast<const char *>(assembled.bytes), qint64(assembled.size))
+                == qint64(assembled.size);
+    WebPDataClear(&assembled);
+    return ok;
+}
+
 const std::vector<Animation> &animations()
 {
     static const std::vector<Animation> list = {
@@ -237,6 +280,10 @@ const std::vector<Animation> &animations()
          [](const QString &path) { return writeTinyGif(path, 100000); }},
         {"webp-tiny-100000", "tiny100000.webp", 100000,
          [](const QString &path) { return writeWebpFrames(path, 1, 1, 100000, tinyFrame, 1); }},
+        {"webp-huge-3", "huge3.webp", 3,
+         [](const QString &path) { return writeHugeCanvasWebp(path, 3); }},
+        {"webp-huge-30", "huge30.webp", 30,
+         [](const QString &path) { return writeHugeCanvasWebp(path, 30); }},
     };
     return list;
 }
@@ -354,6 +401,7 @@ int benchAnimation(const Animation &animation, const QString &path)
         std::printf("%s: the animation was not shown\n", label);
         return 1;
     }
+    const double stoodOpening = watch.longest();
     const double askedAt = clock.nsecsElapsed() / 1e6;
     const double seekEnd = timed([&] { emit seekBar->sliderMovedX(last); });
     while (shown != last && clock.elapsed() < kLandLimitMs)
@@ -363,10 +411,13 @@ int benchAnimation(const Animation &animation, const QString &path)
     settle(300);
     const double stood = watch.longest();
     const double opened = BenchSupport::residentMiB();
-    std::printf("%s: first frame on screen %.1f ms after the double-click; a seek to the last "
+    std::printf("%s: first frame on screen %.1f ms after the double-click, the event loop standing "
+                "still at most %.1f ms until then\n",
+                label, firstShownMs, stoodOpening);
+    std::printf("%s: a seek to the last "
                 "frame then took %.2f ms on the interface thread and landed %.0f ms after it was "
                 "asked (frame %d); the event loop stood still at most %.1f ms meanwhile\n",
-                label, firstShownMs, seekEnd, landedAt - askedAt, shown, stood);
+                label, seekEnd, landedAt - askedAt, shown, stood);
 
     QRandomGenerator random(47);
     Waits seeks;

@@ -15,6 +15,29 @@ namespace {
 // takes a little longer than QMovie saw, so the same rounding starts a little earlier.
 constexpr qint64 kStepOverheadNs = 100000;
 
+bool hasTransparency(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return true;
+        }
+    }
+    return false;
+}
+
+// A canvas in the form QPixmap::fromImage gives its pixels, opaque as 32-bit RGB and with alpha
+// premultiplied, so that the pixmap takes them as they are: made on the thread that draws, the
+// interface thread never converts a canvas that may take a gigabyte.
+QImage asPixmapHoldsIt(const QImage &image)
+{
+    if (image.format() != QImage::Format_ARGB32)
+        return QImage();
+    return image.convertToFormat(hasTransparency(image) ? QImage::Format_ARGB32_Premultiplied
+                                                        : QImage::Format_RGB32);
+}
+
 } // namespace
 
 QStdMovie::QStdMovie() = default;
@@ -29,6 +52,7 @@ bool QStdMovie::open(const QString &path, const QByteArray &format)
         QThread *thread = QThread::currentThread();
         if (frames->open(path, [thread] { return thread->isInterruptionRequested(); })) {
             m_frames = std::move(frames);
+            m_firstPixels = asPixmapHoldsIt(m_frames->image());
             m_frames->startReading();
             return true;
         }
@@ -85,8 +109,14 @@ QImage QStdMovie::currentImage()
 
 QPixmap QStdMovie::currentPixmap()
 {
-    if (m_frames)
+    if (m_frames) {
+        QImage first = std::move(m_firstPixels);
+        m_firstPixels = QImage();
+        // The first frame's pixels are in the pixmap's own form already: it takes them whole.
+        if (!first.isNull() && m_frames->current() == 0)
+            return QPixmap::fromImage(std::move(first), Qt::NoOpaqueDetection);
         return QPixmap::fromImage(m_frames->image());
+    }
     return isValid() ? m_movie->currentPixmap() : QPixmap();
 }
 

@@ -55,6 +55,9 @@ private:
     bool timedStep(Step step);
 
     std::unique_ptr<IQComposedFrames> m_frames;
+    // The first frame as a pixmap holds it, made on the thread that opened the file and handed
+    // over by the first currentPixmap(); null once it is.
+    QImage m_firstPixels;
     std::unique_ptr<QMovie> m_movie;
     // What decoding the current frame took, which QMovie took off its delay.
     int m_decodeMs = 0;

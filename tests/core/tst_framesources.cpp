@@ -117,6 +117,9 @@ private slots:
         QVERIFY(gifWithFrames(path("loops.gif"), kColors, kDelays, kWidth, kHeight, true));
         QVERIFY(gifWithFrames(path("once.gif"), kColors, kDelays, kWidth, kHeight, false));
         QVERIFY(animatedWebp(path("animated.webp"), kColors, kDelays, kWidth, kHeight));
+        QVERIFY(animatedWebp(path("translucent.webp"),
+                             {QColor(255, 0, 0, 128), QColor(0, 255, 0, 64)}, {100, 100}, kWidth,
+                             kHeight));
         // Qt's HEIF reader hands out only a file's primary image, so the several-image road
         // is walked with readers that step: the pages of a TIFF, which seek, and the frames
         // of a GIF, which only go forward, each under a HEIC name.
@@ -334,6 +337,46 @@ private slots:
         QCOMPARE(threadOf(movie.get()), QThread::currentThread());
         QVERIFY(movie->jumpToFrame(2));
         QCOMPARE(colorOf(movie->currentImage()), kColors.at(2));
+    }
+
+    void firstPixmapIsMadeWhereTheFileIsOpened_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QImage::Format>("format");
+        QTest::newRow("opaque gif") << "loops.gif" << QImage::Format_RGB32;
+        QTest::newRow("opaque webp") << "animated.webp" << QImage::Format_RGB32;
+        QTest::newRow("translucent webp") << "translucent.webp"
+                                          << QImage::Format_ARGB32_Premultiplied;
+    }
+    void firstPixmapIsMadeWhereTheFileIsOpened()
+    {
+        // The reader thread opens the file; the interface thread only takes the pixmap of its
+        // first frame, whose canvas may take a gigabyte, and converts nothing.
+        QFETCH(QString, name);
+        QFETCH(QImage::Format, format);
+        std::unique_ptr<QMovieProxy> movie;
+        QThread *worker = QThread::create([&movie, &name, this]() {
+            movie = open(name);
+            handOver(movie.get(), QCoreApplication::instance()->thread());
+        });
+        worker->start();
+        QVERIFY(worker->wait(30000));
+        delete worker;
+        // Images are numbered as they are made: any made from here on comes after this one.
+        const QImage marker(1, 1, QImage::Format_ARGB32);
+        const QImage shown = movie->currentPixmap().toImage();
+        QVERIFY2((shown.cacheKey() >> 32) < (marker.cacheKey() >> 32),
+                 "the first frame was converted by the thread that shows it");
+        const QImage expected = QPixmap::fromImage(movie->currentImage()).toImage();
+        QCOMPARE(shown.format(), format);
+        QCOMPARE(expected.format(), format);
+        QCOMPARE(shown, expected);
+        // Frames after the first, and the first again, come as before.
+        QVERIFY(movie->jumpToFrame(1));
+        QCOMPARE(movie->currentPixmap().toImage(),
+                 QPixmap::fromImage(movie->currentImage()).toImage());
+        QVERIFY(movie->jumpToFrame(0));
+        QCOMPARE(movie->currentPixmap().toImage(), expected);
     }
 };
 
