@@ -10,6 +10,7 @@
 #include "QDoubleSlider.h"
 #include "documents/QMovieProxy.h"
 #include "ViewerWidget.h"
+#include "imaging/IQImageUtils.h"
 
 namespace {
 
@@ -23,18 +24,6 @@ void enableAction(QAction *action, bool enabled)
         action->setEnabled(enabled);
 }
 
-bool isOpaque(const QImage &image)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) != 255)
-                return false;
-        }
-    }
-    return true;
-}
-
 void releaseImage(void *image)
 {
     delete static_cast<QImage *>(image);
@@ -46,7 +35,7 @@ void releaseImage(void *image)
 QPixmap sharingPixmap(const QImage &image)
 {
     QImage::Format format = image.format();
-    if (format == QImage::Format_ARGB32 && isOpaque(image))
+    if (format == QImage::Format_ARGB32 && IQImageUtils::isOpaque(image))
         format = QImage::Format_RGB32;
     else if (format != QImage::Format_ARGB32 && format != QImage::Format_RGB32
              && format != QImage::Format_ARGB32_Premultiplied)

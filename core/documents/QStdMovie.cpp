@@ -8,24 +8,13 @@
 #include <algorithm>
 
 #include "documents/IQComposedFrames.h"
+#include "imaging/IQImageUtils.h"
 
 namespace {
 
 // QMovie rounds the decoding time down to the millisecond; measured from outside, a step
 // takes a little longer than QMovie saw, so the same rounding starts a little earlier.
 constexpr qint64 kStepOverheadNs = 100000;
-
-bool hasTransparency(const QImage &image)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (qAlpha(line[x]) != 255)
-                return true;
-        }
-    }
-    return false;
-}
 
 // A canvas in the form QPixmap::fromImage gives its pixels, opaque as 32-bit RGB and with alpha
 // premultiplied, so that the pixmap takes them as they are: made on the thread that draws, the
@@ -34,8 +23,8 @@ QImage asPixmapHoldsIt(const QImage &image)
 {
     if (image.format() != QImage::Format_ARGB32)
         return QImage();
-    return image.convertToFormat(hasTransparency(image) ? QImage::Format_ARGB32_Premultiplied
-                                                        : QImage::Format_RGB32);
+    return image.convertToFormat(IQImageUtils::isOpaque(image) ? QImage::Format_RGB32
+                                                               : QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace

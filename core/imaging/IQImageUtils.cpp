@@ -257,6 +257,18 @@ void copyTurnedMetadata(const QImage &image, QImage *turned)
         turned->setText(key, image.text(key));
 }
 
+bool isOpaque(const QImage &image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
 bool isWithinLimits(const QSize &size)
 {
     if (!size.isValid())

@@ -20,6 +20,9 @@ constexpr qint64 kMaxImagePixels = 256'000'000;
 // that a reader could not tell (invalid) is not refused here.
 bool isWithinLimits(const QSize &size);
 
+// True when every pixel of a 32-bit ARGB image is fully opaque.
+bool isOpaque(const QImage &image);
+
 // Fits size into the box without enlarging. The outputs get the fitted width and height;
 // the result is 1.0 when the size already fits, else the ratio less 0.001.
 double fitSizeInRect(const QSize &size, const QRect &box, double *width = nullptr,

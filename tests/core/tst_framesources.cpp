@@ -73,6 +73,22 @@ private:
         return source;
     }
 
+    // Opened on a worker, as the reader thread does, and handed to this thread before it ends;
+    // null when the worker did not end.
+    std::unique_ptr<QMovieProxy> openOnWorker(const QString &name) const
+    {
+        std::unique_ptr<QMovieProxy> movie;
+        QThread *worker = QThread::create([&movie, &name, this]() {
+            movie = open(name);
+            handOver(movie.get(), QCoreApplication::instance()->thread());
+        });
+        worker->start();
+        const bool ended = worker->wait(30000);
+        if (!ended)
+            return nullptr;
+        delete worker;
+        return movie;
+    }
     void addSequenceColumns()
     {
         QTest::addColumn<QString>("name");
@@ -324,16 +340,9 @@ private slots:
     void handedToTheGuiThread_data() { addSourceColumn(); }
     void handedToTheGuiThread()
     {
-        // Opened on a worker, as the reader thread does, and handed over before it ends.
         QFETCH(QString, name);
-        std::unique_ptr<QMovieProxy> movie;
-        QThread *worker = QThread::create([&movie, &name, this]() {
-            movie = open(name);
-            handOver(movie.get(), QCoreApplication::instance()->thread());
-        });
-        worker->start();
-        QVERIFY(worker->wait(30000));
-        delete worker;
+        std::unique_ptr<QMovieProxy> movie = openOnWorker(name);
+        QVERIFY(movie);
         QCOMPARE(threadOf(movie.get()), QThread::currentThread());
         QVERIFY(movie->jumpToFrame(2));
         QCOMPARE(colorOf(movie->currentImage()), kColors.at(2));
@@ -354,14 +363,8 @@ private slots:
         // first frame, whose canvas may take a gigabyte, and converts nothing.
         QFETCH(QString, name);
         QFETCH(QImage::Format, format);
-        std::unique_ptr<QMovieProxy> movie;
-        QThread *worker = QThread::create([&movie, &name, this]() {
-            movie = open(name);
-            handOver(movie.get(), QCoreApplication::instance()->thread());
-        });
-        worker->start();
-        QVERIFY(worker->wait(30000));
-        delete worker;
+        std::unique_ptr<QMovieProxy> movie = openOnWorker(name);
+        QVERIFY(movie);
         // Images are numbered as they are made: any made from here on comes after this one.
         const QImage marker(1, 1, QImage::Format_ARGB32);
         const QImage shown = movie->currentPixmap().toImage();
