@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QtEndian>
 
+#include <cstdlib>
+#include <limits>
 #include <memory>
 
 #include <webp/decode.h>
@@ -160,10 +162,22 @@ bool IQWebpLayout::decode(const uchar *data, qint64 size, const QSize &frameSize
 
 QImage IQWebpLayout::blankCanvas() const
 {
-    QImage canvas(m_canvasSize, QImage::Format_ARGB32);
+    // Transparent is all zero bits, which fresh memory from calloc is without being touched:
+    // a huge canvas costs nothing until it is drawn on, and then only where it is.
+    const qint64 bytesPerLine = qint64(m_canvasSize.width()) * 4;
+    const qint64 bytes = bytesPerLine * m_canvasSize.height();
+    QImage canvas;
+    if (!m_canvasSize.isEmpty() && bytes <= std::numeric_limits<int>::max()) {
+        if (void *memory = std::calloc(size_t(bytes), 1)) {
+            canvas = QImage(static_cast<uchar *>(memory), m_canvasSize.width(),
+                            m_canvasSize.height(), int(bytesPerLine), QImage::Format_ARGB32,
+                            std::free, memory);
+            if (canvas.isNull())
+                std::free(memory);
+        }
+    }
     if (canvas.isNull())
         return canvas;
-    canvas.fill(Qt::transparent);
     canvas.setColorSpace(m_colorSpace);
     return canvas;
 }
