@@ -53,6 +53,7 @@
 #include "MovingGif.h"
 #include "VideoSlider.h"
 #include "ViewerWidget.h"
+#include "documents/IQComposedFrames.h"
 #include "writers/IQGifWriter.h"
 #include "writers/IQWebpSavingHelper.h"
 
@@ -377,9 +378,11 @@ int benchAnimation(const Animation &animation, const QString &path)
     int shown = -1;
     QElapsedTimer clock;
     double firstShownMs = -1;
+    QSize frameSize;
     QObject::connect(host, &ViewerWidget::frameChanged, &page,
-                     [&](int frame, const QImage &) {
+                     [&](int frame, const QImage &image) {
                          shown = frame;
+                         frameSize = image.size();
                          if (firstShownMs < 0)
                              firstShownMs = clock.nsecsElapsed() / 1e6;
                      });
@@ -407,8 +410,10 @@ int benchAnimation(const Animation &animation, const QString &path)
     while (shown != last && clock.elapsed() < kLandLimitMs)
         settle(1);
     const double landedAt = clock.nsecsElapsed() / 1e6;
-    // Until the reading behind has surely ended: seeks to frames not read yet may wait.
-    settle(300);
+    // Until the reading behind has ended.
+    while (IQComposedFrames::readingNow() > 0 && clock.elapsed() < kLandLimitMs)
+        settle(10);
+    settle(50);
     const double stood = watch.longest();
     const double opened = BenchSupport::residentMiB();
     std::printf("%s: first frame on screen %.1f ms after the double-click, the event loop standing "
@@ -419,44 +424,87 @@ int benchAnimation(const Animation &animation, const QString &path)
                 "asked (frame %d); the event loop stood still at most %.1f ms meanwhile\n",
                 label, seekEnd, landedAt - askedAt, shown, stood);
 
+    // A frame that takes long to draw lands a little later: the time until it is shown, and
+    // the longest the event loop stood still meanwhile.
+    Waits landing;
+    Waits stoodStill;
+    const auto lands = [&](int frame, const std::function<void()> &action) {
+        watch.start();
+        const double ms = timed(action);
+        QElapsedTimer waited;
+        waited.start();
+        while (shown != frame && waited.elapsed() < kLandLimitMs)
+            settle(1);
+        landing.add(ms + waited.nsecsElapsed() / 1e6);
+        stoodStill.add(watch.longest());
+        if (shown != frame)
+            std::printf("%s: frame %d was asked for, frame %d is shown\n", label, frame, shown);
+        return ms;
+    };
+    const auto landed = [&](const char *what) {
+        std::printf("%s: %s landed after %s; the event loop stood still at most %.1f ms\n", label,
+                    what, qPrintable(landing.summary()), stoodStill.max());
+        landing = Waits();
+        stoodStill = Waits();
+    };
+
     QRandomGenerator random(47);
     Waits seeks;
     for (int n = 0; n < kRandomSeeks; ++n) {
         const int frame = int(random.bounded(animation.frames));
-        seeks.add(timed([&] { emit seekBar->sliderMovedX(frame); }));
-        if (shown != frame) {
-            std::printf("%s: a seek to frame %d showed frame %d\n", label, frame, shown);
+        seeks.add(lands(frame, [&] { emit seekBar->sliderMovedX(frame); }));
+        if (shown != frame)
             return 1;
-        }
     }
     std::printf("%s: %d seeks to frames at random: %s\n", label, kRandomSeeks,
                 qPrintable(seeks.summary()));
+    landed("they");
 
-    // Played through once from the first frame, as the player steps.
-    emit seekBar->sliderMovedX(0);
+    // Played through once, from the first frame, as the player steps.
+    lands(0, [&] { emit seekBar->sliderMovedX(0); });
+    landing = Waits();
+    stoodStill = Waits();
     Waits forward;
     for (int n = 1; n < animation.frames; ++n)
-        forward.add(timed([&] { next->click(); }));
+        forward.add(lands(n, [&] { next->click(); }));
     const double once = BenchSupport::residentMiB();
+    std::printf("%s: playing through once, steps: %s\n", label, qPrintable(forward.summary()));
+    landed("they");
+    // The most memory held while stepping back, from here on.
+    const double peakBefore = BenchSupport::ownPeakKilobytes() / 1024.0;
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    const bool peakReset = clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+    clearRefs.close();
     Waits backward;
     const int stepsBack = std::min(kStepsBack, last);
     for (int n = 0; n < stepsBack; ++n)
-        backward.add(timed([&] { back->click(); }));
-    std::printf("%s: playing through once, steps: %s\n", label, qPrintable(forward.summary()));
+        backward.add(lands(shown - 1, [&] { back->click(); }));
+    const double peakBack = BenchSupport::ownPeakKilobytes() / 1024.0;
     std::printf("%s: %d steps back from the end: %s (now on frame %d)\n", label, stepsBack,
                 qPrintable(backward.summary()), shown);
+    landed("they");
+    if (peakReset) {
+        const double canvasMiB =
+            double(frameSize.width()) * frameSize.height() * 4 / (1024.0 * 1024.0);
+        std::printf("%s: stepping back, resident memory peaked at %.1f MiB, %.1f MiB more than "
+                    "before opening: %.2f canvases of %.1f MiB (peak before it %.1f MiB)\n",
+                    label, peakBack, peakBack - before, (peakBack - before) / canvasMiB,
+                    canvasMiB, peakBefore);
+    }
 
     Waits drag;
     const int dragStep = std::max(1, animation.frames / 50);
     for (int frame = last; frame >= 0; frame -= dragStep)
         drag.add(timed([&] { emit seekBar->sliderMovedX(frame); }));
-    drag.add(timed([&] { emit seekBar->sliderMovedX(0); }));
+    drag.add(lands(0, [&] { emit seekBar->sliderMovedX(0); }));
     std::printf("%s: seek bar dragged from the end to the start, %d frames a move: %s\n", label,
                 dragStep, qPrintable(drag.summary()));
 
     const double played = BenchSupport::residentMiB();
     for (int n = 0; n < animation.frames; ++n)
-        next->click();
+        lands((shown + 1) % animation.frames, [&] { next->click(); });
+    landing = Waits();
+    stoodStill = Waits();
     const double twice = BenchSupport::residentMiB();
     std::printf("%s: resident memory %.1f MiB before opening, %.1f MiB once read, %.1f MiB after "
                 "playing through once, %.1f MiB after seeking, %.1f MiB after playing again: at "

@@ -55,6 +55,12 @@ bool AnimationFrames::reaches(int frame) const
     return m_movie && (m_cache.find(frame) || m_movie->reaches(frame));
 }
 
+void AnimationFrames::drawBehind(int frame)
+{
+    if (m_movie && !m_cache.find(frame))
+        m_movie->drawBehind(frame);
+}
+
 void AnimationFrames::setReadingMoved(std::function<void()> moved)
 {
     if (m_movie)

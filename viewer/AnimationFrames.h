@@ -34,6 +34,8 @@ public:
     bool updateCount();
     // Whether fetch brings frame at once; one the source reads behind is there later.
     bool reaches(int frame) const;
+    // Has the source bring frame behind, when fetch does not bring it at once.
+    void drawBehind(int frame);
     // Told, on the source's reading thread, whenever its reading behind moves on.
     void setReadingMoved(std::function<void()> moved);
     int current() const { return m_current; }

@@ -810,6 +810,7 @@ void ImageViewerV2::reset()
     stopAnimation();
     m_animation.close();
     m_pendingFrame = -1;
+    m_playOnLanding = false;
     centerOn(sceneRect().center());
     viewport()->update();
 }
@@ -863,6 +864,7 @@ void ImageViewerV2::stopAnimation()
         return;
     emit animationPaused(true);
     m_animationTimer->stop();
+    m_playOnLanding = false;
 }
 
 void ImageViewerV2::setLoopPlayback(bool mode)
@@ -897,6 +899,7 @@ bool ImageViewerV2::showAnimationFrame(int frame)
     // A frame the source has not read yet is shown once it has; the window does not wait.
     if (!m_animation.reaches(frame)) {
         m_pendingFrame = frame;
+        m_animation.drawBehind(frame);
         return true;
     }
     m_pendingFrame = -1;
@@ -926,6 +929,13 @@ void ImageViewerV2::onAnimationTimer()
         }
         target = 0;
     }
+    // A frame that takes long to draw is drawn behind; playing goes on once it is shown.
+    if (!m_animation.reaches(target)) {
+        m_pendingFrame = target;
+        m_playOnLanding = true;
+        m_animation.drawBehind(target);
+        return;
+    }
     FrameCache::Frame fetched;
     int reached = m_animation.current();
     if (!m_animation.fetch(target, &fetched, &reached)) {
@@ -950,8 +960,18 @@ void ImageViewerV2::onReadingMoved()
             m_pendingFrame = m_animation.count() - 1;
         emit durationChanged(m_animation.delayOf(0), m_animation.count());
     }
-    if (m_pendingFrame >= 0 && m_animation.reaches(m_pendingFrame))
-        showAnimationFrame(m_pendingFrame);
+    if (m_pendingFrame < 0)
+        return;
+    if (!m_animation.reaches(m_pendingFrame)) {
+        m_animation.drawBehind(m_pendingFrame);
+        return;
+    }
+    showAnimationFrame(m_pendingFrame);
+    if (m_playOnLanding && m_animation.isOpen() && !m_animationTimer->isActive()) {
+        m_playOnLanding = false;
+        m_animationTimer->start(
+            m_animation.clock().next(m_animation.delayOf(m_animation.current())));
+    }
 }
 
 void ImageViewerV2::presentFrame(QPixmap frame, bool refit)

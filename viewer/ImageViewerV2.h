@@ -232,6 +232,8 @@ private:
     AnimationFrames m_animation;
     // A frame asked for that the source had not read yet; -1 for none.
     int m_pendingFrame = -1;
+    // Playback waits for the pending frame, and goes on once it is shown.
+    bool m_playOnLanding = false;
 
     std::unique_ptr<ViewPrescaler> m_prescaler;
 };

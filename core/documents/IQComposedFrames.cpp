@@ -339,6 +339,26 @@ private:
     bool m_stopping = false;
 };
 
+// A frame drawn on a thread of its own, with the drawing it was drawn on: the frame drawn
+// before goes there, and comes back once the thread has ended.
+struct IQComposedFrames::Behind
+{
+    std::thread thread;
+    std::mutex mutex;
+    // The frame asked for, which the thread goes on to when it changes; set under the lock.
+    std::atomic<int> frame{-1};
+    // Asked to end at once: nothing is made of what it drew.
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> destroying{false};
+    // Under the lock: whether the thread has ended, and what it made for frame.
+    bool done = false;
+    QImage pixels;
+    int pixelsFrame = -1;
+    QString error;
+    // The thread's own while it runs.
+    Drawing drawing;
+};
+
 std::unique_ptr<IQComposedFrames> IQComposedFrames::forFormat(const QByteArray &format)
 {
     const QByteArray name = format.toLower();
@@ -375,6 +395,11 @@ IQComposedFrames::IQComposedFrames(std::unique_ptr<Format> format)
 
 IQComposedFrames::~IQComposedFrames()
 {
+    if (m_behind) {
+        m_behind->destroying = true;
+        m_behind->stopping = true;
+        m_behind->thread.join();
+    }
     stopReading();
 }
 
@@ -621,7 +646,7 @@ void IQComposedFrames::noteUndecodable(int frame)
     }
 }
 
-IQComposedFrames::Start IQComposedFrames::startFor(int frame, int *base) const
+IQComposedFrames::Start IQComposedFrames::startFor(int frame, int drawn, int *base) const
 {
     const qint64 restore = qint64(m_canvasSize.width()) * m_canvasSize.height();
     Start start = Start::Blank;
@@ -637,7 +662,6 @@ IQComposedFrames::Start IQComposedFrames::startFor(int frame, int *base) const
             *base = at;
         }
     }
-    const int drawn = m_drawn.current;
     if (drawn >= 0 && drawn < frame && costOf(drawn + 1, frame) <= best) {
         start = Start::Drawn;
         *base = drawn + 1;
@@ -645,16 +669,36 @@ IQComposedFrames::Start IQComposedFrames::startFor(int frame, int *base) const
     return start;
 }
 
+qint64 IQComposedFrames::workOf(int frame) const
+{
+    const qint64 canvas = qint64(m_canvasSize.width()) * m_canvasSize.height();
+    if (frame == m_drawn.current)
+        return 0;
+    int base = 0;
+    const Start start = startFor(frame, m_drawn.current, &base);
+    // Restoring a canvas touches all of it, and so does making the pixels shown.
+    return costOf(base, frame) + (start == Start::Drawn ? 0 : canvas) + canvas;
+}
+
 bool IQComposedFrames::reaches(int frame) const
 {
     if (frame < 0 || frame >= frameCount())
+        return false;
+    if (m_behind) {
+        const std::lock_guard<std::mutex> lock(m_behind->mutex);
+        return m_behind->done && !m_behind->stopping && m_behind->frame.load() == frame;
+    }
+    if (frame == m_drawn.current)
+        return true;
+    // A frame that takes long to draw is drawn behind, whatever the reading has read.
+    if (workOf(frame) > m_drawHereWork)
         return false;
     // The first frame, the next one and those read already are always at hand.
     if (frame == 0 || (frame >= m_drawn.current && frame <= m_drawn.current + 1)
         || frame < readFrames())
         return true;
     int base = 0;
-    const Start start = startFor(frame, &base);
+    const Start start = startFor(frame, m_drawn.current, &base);
     const qint64 restore =
         start == Start::Drawn ? 0 : qint64(m_canvasSize.width()) * m_canvasSize.height();
     return costOf(base, frame) + restore <= m_spacing;
@@ -667,30 +711,54 @@ QSize IQComposedFrames::shownSize() const
                : m_canvasSize;
 }
 
-QImage IQComposedFrames::image() const
+QImage IQComposedFrames::shownOf(const QImage &canvas, QImage *storage) const
 {
     const QImageIOHandler::Transformations transformation = m_format->transformation();
-    const QImage &canvas = m_drawn.canvas.image;
     if (transformation == QImageIOHandler::TransformationNone || canvas.isNull())
         return canvas;
-    if (m_shownFrame == m_drawn.current && !m_shown.isNull())
-        return m_shown;
     // Frames are composed as stored and the canvas turned as the file's readers turn it,
     // mirrored first, so that every pixel is the one they give.
     const bool mirror = transformation & QImageIOHandler::TransformationMirror;
     const bool flip = transformation & QImageIOHandler::TransformationFlip;
     QImage shown = mirror || flip ? canvas.mirrored(mirror, flip) : canvas;
     if (transformation & QImageIOHandler::TransformationRotate90)
-        shown = IQImageUtils::quarterTurned(shown, 90, &m_shown);
+        shown = IQImageUtils::quarterTurned(shown, 90, storage);
     // A turn drops the colour space.
     shown.setColorSpace(canvas.colorSpace());
-    m_shown = shown;
+    return shown;
+}
+
+QImage IQComposedFrames::image()
+{
+    settleBehind(true);
+    const QImage &canvas = m_drawn.canvas.image;
+    if (m_format->transformation() == QImageIOHandler::TransformationNone || canvas.isNull())
+        return canvas;
+    if (m_shownFrame == m_drawn.current && !m_shown.isNull())
+        return m_shown;
+    m_shown = shownOf(canvas, &m_shown);
     m_shownFrame = m_drawn.current;
     return m_shown;
 }
 
+QImage IQComposedFrames::takeShownPixels()
+{
+    QImage pixels = std::move(m_shownPixels);
+    m_shownPixels = QImage();
+    return m_shownPixelsFrame == m_drawn.current ? pixels : QImage();
+}
+
+bool IQComposedFrames::isDrawingBehind() const
+{
+    if (!m_behind)
+        return false;
+    const std::lock_guard<std::mutex> lock(m_behind->mutex);
+    return !m_behind->done;
+}
+
 bool IQComposedFrames::jumpTo(int frame)
 {
+    const int behind = settleBehind(true);
     if (frame < 0 || frame >= frameCount()) {
         if (frame >= 0 && frame < int(m_pieces.size()))
             m_error = QStringLiteral("Frame %1 could not be decoded").arg(frameCount());
@@ -698,53 +766,181 @@ bool IQComposedFrames::jumpTo(int frame)
     }
     if (frame == m_drawn.current)
         return true;
+    // Drawn behind already, as far as it could be: its error tells why not further.
+    if (behind == frame)
+        return false;
     m_shownFrame = -1;
+    m_shownPixels = QImage();
+    QString error;
+    draw(m_drawn, frame, {}, &error);
+    if (!error.isEmpty())
+        m_error = error;
+    return m_drawn.current == frame;
+}
+
+int IQComposedFrames::draw(Drawing &drawing, int frame, const std::function<bool()> &stop,
+                           QString *error)
+{
     int base = 0;
-    const Start start = startFor(frame, &base);
+    const Start start =
+        startFor(frame, drawing.canvas.image.isNull() ? -1 : drawing.current, &base);
     int reached = -1;
     if (start == Start::Drawn) {
         // On the way already: go on from the frame drawn, which stays drawn should the next one
         // not decode.
-        reached = walk(m_drawn, base, frame, true);
-        m_drawn.current = std::max(m_drawn.current, reached);
+        reached = walk(drawing, base, frame, true, {}, stop);
+        drawing.current = std::max(drawing.current, reached);
     } else {
-        Drawing drawing;
-        drawing.file = m_file.get();
+        Drawing fresh;
+        fresh.file = drawing.file;
         // The memory of the frame decoded last goes on to the next one.
-        drawing.decoded = std::move(m_drawn.decoded);
+        fresh.decoded = std::move(drawing.decoded);
         if (start == Start::Blank) {
-            drawing.canvas.image = m_format->blankCanvas();
+            fresh.canvas.image = m_format->blankCanvas();
         } else {
             int at = 0;
             Kept::Entry entry;
             m_kept->before(frame, &at, &entry);
-            drawing.canvas.image = QImage(m_canvasSize, m_canvasFormat);
-            drawing.canvas.image.setColorSpace(m_canvasColorSpace);
-            uchar *pixels = drawing.canvas.image.bits();
-            const qint64 bytes = drawing.canvas.image.sizeInBytes();
+            fresh.canvas.image = QImage(m_canvasSize, m_canvasFormat);
+            fresh.canvas.image.setColorSpace(m_canvasColorSpace);
+            uchar *pixels = fresh.canvas.image.bits();
+            const qint64 bytes = fresh.canvas.image.sizeInBytes();
             // A frame that covers the canvas lies on whatever the memory holds.
             if (pixels && !entry.covers
                 && (!unpack(entry.whole->bytes, pixels, bytes, false)
                     || (entry.changes && !unpack(entry.changes->bytes, pixels, bytes, true))))
-                drawing.canvas.image = QImage();
+                fresh.canvas.image = QImage();
         }
-        if (!drawing.canvas.image.isNull())
-            reached = walk(drawing, base, frame, false);
+        if (!fresh.canvas.image.isNull())
+            reached = walk(fresh, base, frame, false, {}, stop);
         if (reached < base) {
             // Nothing drawn: what was drawn before stays.
-            m_drawn.decoded = std::move(drawing.decoded);
-            if (drawing.canvas.image.isNull())
-                m_error = QStringLiteral("No memory for frame %1").arg(frame);
-            return false;
+            drawing.decoded = std::move(fresh.decoded);
+            if (fresh.canvas.image.isNull())
+                *error = QStringLiteral("No memory for frame %1").arg(frame);
+            return drawing.current;
         }
-        drawing.current = reached;
-        m_drawn = std::move(drawing);
+        fresh.current = reached;
+        // The canvas drawn before goes before anything else is made.
+        drawing = std::move(fresh);
     }
-    if (reached < frame) {
+    if (reached < frame && !(stop && stop())) {
         noteUndecodable(reached + 1);
-        m_error = QStringLiteral("Frame %1 could not be decoded").arg(reached + 1);
+        *error = QStringLiteral("Frame %1 could not be decoded").arg(reached + 1);
     }
-    return m_drawn.current == frame;
+    return drawing.current;
+}
+
+void IQComposedFrames::drawBehind(int frame)
+{
+    if (frame < 0 || frame >= frameCount() || reaches(frame))
+        return;
+    // A frame that is quick to draw and not read yet comes with the reading.
+    if (!m_behind && workOf(frame) <= m_drawHereWork)
+        return;
+    if (m_behind) {
+        {
+            const std::lock_guard<std::mutex> lock(m_behind->mutex);
+            m_behind->frame = frame;
+            // Still drawing: it goes on to this frame.
+            if (!m_behind->done)
+                return;
+        }
+        // Ended with another frame: a new thread goes on from what that one drew.
+        m_behind->thread.join();
+        m_behind->done = false;
+        m_behind->pixels = QImage();
+        m_behind->pixelsFrame = -1;
+        m_behind->error.clear();
+        m_behind->stopping = false;
+    } else {
+        m_behind = std::make_unique<Behind>();
+        m_behind->frame = frame;
+        m_behind->drawing = std::move(m_drawn);
+        // The frame drawn stays the one told until the thread hands it back.
+        m_drawn = Drawing();
+        m_drawn.file = m_file.get();
+        m_drawn.current = m_behind->drawing.current;
+        m_shownFrame = -1;
+        m_shown = QImage();
+        m_shownPixels = QImage();
+    }
+    try {
+        m_behind->thread = std::thread([this] { runBehind(); });
+    } catch (const std::system_error &) {
+        // Without a thread the frame is drawn here, and told as if drawn behind.
+        m_behind->done = true;
+        m_behind->stopping = true;
+        settleBehind(false);
+        jumpTo(frame);
+        tellMoved();
+    }
+}
+
+void IQComposedFrames::runBehind()
+{
+    Behind &behind = *m_behind;
+    const IQThreadBudget::Seat seat;
+    QFile file(m_path);
+    Drawing &drawing = behind.drawing;
+    drawing.file = &file;
+    int target = behind.frame.load();
+    for (;;) {
+        QString error;
+        QImage pixels;
+        if (!behind.stopping) {
+            const auto stop = [&behind, target] {
+                return behind.stopping.load() || behind.frame.load() != target;
+            };
+            if (drawing.current != target)
+                draw(drawing, target, stop, &error);
+            // The pixels a pixmap takes as they are; the canvas drawn before is gone by now,
+            // so that a huge canvas is held at most three times: here, these, and on screen.
+            if (!stop() && !drawing.canvas.image.isNull())
+                pixels = IQImageUtils::pixmapForm(shownOf(drawing.canvas.image, nullptr));
+        }
+        const std::lock_guard<std::mutex> lock(behind.mutex);
+        if (behind.stopping || behind.frame.load() == target) {
+            behind.pixels = std::move(pixels);
+            behind.pixelsFrame = drawing.current;
+            behind.error = error;
+            behind.done = true;
+            break;
+        }
+        target = behind.frame.load();
+    }
+    drawing.file = nullptr;
+    if (!behind.destroying)
+        tellMoved();
+}
+
+int IQComposedFrames::settleBehind(bool wait)
+{
+    if (!m_behind)
+        return -1;
+    {
+        const std::lock_guard<std::mutex> lock(m_behind->mutex);
+        if (!m_behind->done) {
+            if (!wait)
+                return -1;
+            m_behind->stopping = true;
+        }
+    }
+    if (m_behind->thread.joinable())
+        m_behind->thread.join();
+    const bool drawn = !m_behind->stopping;
+    const int frame = m_behind->frame.load();
+    m_drawn = std::move(m_behind->drawing);
+    m_drawn.file = m_file.get();
+    if (drawn) {
+        m_shownPixels = std::move(m_behind->pixels);
+        m_shownPixelsFrame = m_behind->pixelsFrame;
+        if (!m_behind->error.isEmpty())
+            m_error = m_behind->error;
+    }
+    m_behind.reset();
+    m_shownFrame = -1;
+    return drawn ? frame : -1;
 }
 
 int IQComposedFrames::walk(Drawing &drawing, int first, int last, bool disposeFirst,

@@ -112,6 +112,9 @@ public:
     // The work between two kept canvases, in pixels drawn, and what each frame costs besides.
     static constexpr qint64 kKeptSpacing = 6ll * 1024 * 1024;
     static constexpr qint64 kFrameCost = 4096;
+    // The most work, in pixels drawn or touched, that bringing a frame to be shown takes on the
+    // drawing thread; a frame that takes more is drawn behind (drawBehind).
+    static constexpr qint64 kDrawHereWork = 32ll * 1024 * 1024;
 
     // The frames of a GIF, an animated WebP or an APNG; null for another format.
     static std::unique_ptr<IQComposedFrames> forFormat(const QByteArray &format);
@@ -125,6 +128,8 @@ public:
     void setKeptBytesLimit(qint64 bytes) { m_keptLimit = std::max<qint64>(0, bytes); }
     qint64 keptBytesLimit() const { return m_keptLimit; }
     void setKeptSpacing(qint64 pixels) { m_spacing = std::max<qint64>(1, pixels); }
+    // The most work a jump does on the drawing thread; kDrawHereWork unless set.
+    void setDrawHereWork(qint64 pixels) { m_drawHereWork = std::max<qint64>(0, pixels); }
 
     // Reads where the file's frames lie and draws the first one, on the calling thread; stop is
     // asked on the way, and true gives up. False when the file is not one of this format that
@@ -162,13 +167,24 @@ public:
     // The frame drawn now, and its pixels as shown, turned upright with the canvas's colour
     // space; -1 and a null image before opening.
     int current() const { return m_drawn.current; }
-    QImage image() const;
+    QImage image();
     // Whether jumpTo(frame) draws it at once: a frame read already, or one near a frame drawn
-    // or kept. Another is drawn as soon as the reading has come to it.
+    // or kept, whose drawing takes no more than kDrawHereWork, or the frame drawn behind. Another
+    // is drawn as soon as the reading has come to it, or once drawBehind() has drawn it.
     bool reaches(int frame) const;
-    // Draws frame. False for a frame out of range, or when a frame on the way cannot be decoded:
-    // the last frame reached stays drawn, and the error tells which.
+    // Draws frame, which the reading does not bring, on a thread of its own, with the pixels
+    // the way a pixmap holds them; the reading-moved callback tells when it is at hand. The frame
+    // drawn goes with it: asked for another frame meanwhile, the thread goes on to that one.
+    void drawBehind(int frame);
+    // Draws frame, or takes it from behind when it was drawn there. False for a frame out of
+    // range, or when a frame on the way cannot be decoded: the last frame reached stays drawn,
+    // and the error tells which.
     bool jumpTo(int frame);
+    // The frame drawn, as image() gives it but in the form QPixmap::fromImage gives its pixels,
+    // when it was made behind; null else. Taken once.
+    QImage takeShownPixels();
+    // Whether a frame is being drawn behind, for tests.
+    bool isDrawingBehind() const;
     QString errorString() const { return m_error; }
 
     // The bytes of the canvases kept packed, and how many there are; frames that need none
@@ -179,6 +195,7 @@ public:
 private:
     class DecodeAhead;
     class Kept;
+    struct Behind;
     struct Piece
     {
         qint64 offset = 0;
@@ -211,7 +228,18 @@ private:
     // Where a walk to frame best starts: the frame drawn, a kept canvas or a frame that covers
     // the canvas, or the first frame. base tells which frame it starts on.
     enum class Start { Drawn, Kept, Blank };
-    Start startFor(int frame, int *base) const;
+    Start startFor(int frame, int drawn, int *base) const;
+    // The work of bringing frame to be shown: drawing it and making its pixels.
+    qint64 workOf(int frame) const;
+    // Brings drawing to frame on the calling thread, from where startFor says; drawing stays as
+    // it is when nothing could be drawn. The last frame reached, and why it is not frame.
+    int draw(Drawing &drawing, int frame, const std::function<bool()> &stop, QString *error);
+    // The canvas as shown: turned upright, with its colour space; storage as for quarterTurned.
+    QImage shownOf(const QImage &canvas, QImage *storage) const;
+    // Takes back what drawing behind holds once it has ended, waiting for it when wait.
+    // The frame it was asked for; -1 when it was stopped, or none was drawn behind.
+    int settleBehind(bool wait);
+    void runBehind();
     void read();
     void noteUndecodable(int frame);
     void tellMoved();
@@ -219,6 +247,7 @@ private:
     std::unique_ptr<Format> m_format;
     qint64 m_keptLimit = kKeptBytesLimit;
     qint64 m_spacing = kKeptSpacing;
+    qint64 m_drawHereWork = kDrawHereWork;
     std::unique_ptr<QFile> m_file;
     QString m_path;
     QSize m_canvasSize;
@@ -239,7 +268,11 @@ private:
     QImage::Format m_canvasFormat = QImage::Format_Invalid;
     QColorSpace m_canvasColorSpace;
     // The frame drawn, turned as it is shown, and which frame that is; -1 when none is.
-    mutable QImage m_shown;
-    mutable int m_shownFrame = -1;
+    QImage m_shown;
+    int m_shownFrame = -1;
+    // The frame drawn, made behind in the form a pixmap holds it, and which frame that is.
+    QImage m_shownPixels;
+    int m_shownPixelsFrame = -1;
+    std::unique_ptr<Behind> m_behind;
     QString m_error;
 };

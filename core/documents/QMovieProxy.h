@@ -44,9 +44,13 @@ public:
         Q_UNUSED(frame)
         return true;
     }
-    // Called, on the reading thread, whenever the reading behind moves on; frameCount() may have
-    // changed since (a frame found undecodable ends the frames). Set it on the thread that uses
-    // the source; null stops it.
+    // Starts bringing frame, which jumpToFrame does not land on at once, on a thread of the
+    // source's own; the reading-moved callback tells when reaches(frame) has become true. The
+    // source may go on to another frame asked for meanwhile.
+    virtual void drawBehind(int frame) { Q_UNUSED(frame) }
+    // Called, on the reading thread, whenever the reading behind moves on or a frame drawn behind
+    // is there; frameCount() may have changed since (a frame found undecodable ends the
+    // frames). Set it on the thread that uses the source; null stops it.
     virtual void setReadingMoved(std::function<void()> moved) { Q_UNUSED(moved) }
 
     // Hands the objects the source reads through to thread; call on the thread that opened it.

@@ -16,17 +16,6 @@ namespace {
 // takes a little longer than QMovie saw, so the same rounding starts a little earlier.
 constexpr qint64 kStepOverheadNs = 100000;
 
-// A canvas in the form QPixmap::fromImage gives its pixels, opaque as 32-bit RGB and with alpha
-// premultiplied, so that the pixmap takes them as they are: made on the thread that draws, the
-// interface thread never converts a canvas that may take a gigabyte.
-QImage asPixmapHoldsIt(const QImage &image)
-{
-    if (image.format() != QImage::Format_ARGB32)
-        return QImage();
-    return image.convertToFormat(IQImageUtils::isOpaque(image) ? QImage::Format_RGB32
-                                                               : QImage::Format_ARGB32_Premultiplied);
-}
-
 } // namespace
 
 QStdMovie::QStdMovie() = default;
@@ -41,7 +30,7 @@ bool QStdMovie::open(const QString &path, const QByteArray &format)
         QThread *thread = QThread::currentThread();
         if (frames->open(path, [thread] { return thread->isInterruptionRequested(); })) {
             m_frames = std::move(frames);
-            m_firstPixels = asPixmapHoldsIt(m_frames->image());
+            m_firstPixels = IQImageUtils::pixmapForm(m_frames->image());
             m_frames->startReading();
             return true;
         }
@@ -76,6 +65,12 @@ bool QStdMovie::reaches(int frame) const
     return true;
 }
 
+void QStdMovie::drawBehind(int frame)
+{
+    if (m_frames)
+        m_frames->drawBehind(frame);
+}
+
 void QStdMovie::setReadingMoved(std::function<void()> moved)
 {
     if (m_frames)
@@ -104,6 +99,10 @@ QPixmap QStdMovie::currentPixmap()
         // The first frame's pixels are in the pixmap's own form already: it takes them whole.
         if (!first.isNull() && m_frames->current() == 0)
             return QPixmap::fromImage(std::move(first), Qt::NoOpaqueDetection);
+        // So are those of a frame drawn behind.
+        QImage drawn = m_frames->takeShownPixels();
+        if (!drawn.isNull())
+            return QPixmap::fromImage(std::move(drawn), Qt::NoOpaqueDetection);
         return QPixmap::fromImage(m_frames->image());
     }
     return isValid() ? m_movie->currentPixmap() : QPixmap();

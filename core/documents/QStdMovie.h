@@ -43,6 +43,7 @@ public:
     // True for composed frames.
     bool seeksQuickly() const override;
     bool reaches(int frame) const override;
+    void drawBehind(int frame) override;
     void setReadingMoved(std::function<void()> moved) override;
 
 protected:

@@ -269,6 +269,14 @@ bool isOpaque(const QImage &image)
     return true;
 }
 
+QImage pixmapForm(const QImage &image)
+{
+    if (image.format() != QImage::Format_ARGB32)
+        return QImage();
+    return image.convertToFormat(isOpaque(image) ? QImage::Format_RGB32
+                                                 : QImage::Format_ARGB32_Premultiplied);
+}
+
 bool isWithinLimits(const QSize &size)
 {
     if (!size.isValid())

@@ -22,6 +22,9 @@ bool isWithinLimits(const QSize &size);
 
 // True when every pixel of a 32-bit ARGB image is fully opaque.
 bool isOpaque(const QImage &image);
+// A 32-bit ARGB image in the form QPixmap::fromImage gives its pixels, opaque as 32-bit RGB and
+// with alpha premultiplied, so that a pixmap takes them as they are; null for another format.
+QImage pixmapForm(const QImage &image);
 
 // Fits size into the box without enlarging. The outputs get the fitted width and height;
 // the result is 1.0 when the size already fits, else the ratio less 0.001.

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <memory>
 
 #include "AnimationFixtures.h"
@@ -14,6 +15,7 @@
 #include "ImageFixtures.h"
 #include "documents/IQComposedFrames.h"
 #include "documents/QStdMovie.h"
+#include "imaging/IQImageUtils.h"
 
 using namespace AnimationFixtures;
 
@@ -50,6 +52,9 @@ QByteArray formatOf(const QString &path)
 {
     return QFileInfo(path).suffix().toLatin1();
 }
+
+// How long a frame drawn behind may take to land on a busy machine, under a sanitizer.
+constexpr int kLandMs = 120000;
 
 // Where two frames first differ, for a failure message.
 QString difference(const QImage &actual, const QImage &expected)
@@ -494,6 +499,76 @@ private slots:
         QCOMPARE(QColor(frames->image().pixel(5, 5)), QColor(Qt::green));
         QVERIFY(!frames->jumpTo(-1));
         QCOMPARE(frames->current(), 1);
+    }
+
+    void slowFramesAreDrawnBehind()
+    {
+        // A frame that takes more work than a jump may do is drawn on another thread, with its
+        // pixels in the form a pixmap holds them, and lands as playing forward draws it; a frame
+        // asked for meanwhile is the one that lands.
+        QVERIFY(writeGif(path("behind.gif"), mixedGif(12, QSize(40, 30), 61)));
+        const auto reference = opened("behind.gif", 0);
+        QVERIFY(reference);
+        const QList<Played> forward = playedForward(*reference);
+        QCOMPARE(forward.size(), 12);
+
+        const auto frames = opened("behind.gif", IQComposedFrames::kKeptBytesLimit);
+        QVERIFY(frames);
+        frames->setDrawHereWork(0);
+        const QThread *here = QThread::currentThread();
+        std::atomic<int> toldHere{0};
+        std::atomic<int> told{0};
+        frames->setReadingMoved([&] {
+            ++told;
+            if (QThread::currentThread() == here)
+                ++toldHere;
+        });
+        const auto lands = [&](int frame) {
+            QTRY_VERIFY_WITH_TIMEOUT(frames->reaches(frame), kLandMs);
+            QVERIFY(frames->jumpTo(frame));
+            QCOMPARE(frames->current(), frame);
+            const QImage pixels = frames->takeShownPixels();
+            const QImage image = frames->image();
+            QCOMPARE(difference(image, forward.at(frame).image), QString());
+            if (image.format() == QImage::Format_ARGB32)
+                QCOMPARE(pixels, IQImageUtils::pixmapForm(image));
+        };
+        // Steps forward and back, a wrap to the first frame, a seek.
+        for (const int frame : {1, 11, 10, 0, 7}) {
+            const int before = frames->current();
+            QVERIFY(!frames->reaches(frame));
+            const int toldBefore = told;
+            frames->drawBehind(frame);
+            // Handed over: the calling thread still stands on the frame it drew.
+            QCOMPARE(frames->current(), before);
+            QVERIFY(frames->isDrawingBehind() || told > toldBefore);
+            lands(frame);
+            if (QTest::currentTestFailed())
+                return;
+        }
+        frames->drawBehind(2);
+        frames->drawBehind(9);
+        lands(9);
+        QCOMPARE(toldHere.load(), 0);
+        // Gone while drawing behind.
+        frames->drawBehind(4);
+    }
+
+    void frameDrawnBehindStaysWhenTheNextCannotBeDecoded()
+    {
+        QVERIFY(ImageFixtures::gifWithUndecodableFrame(path("undecodable behind.gif"), kColors,
+                                                       kDelays, 24, 16, 3));
+        auto frames = IQComposedFrames::forFormat("gif");
+        QVERIFY(frames->open(path("undecodable behind.gif")));
+        frames->setDrawHereWork(0);
+        QCOMPARE(frames->frameCount(), 5);
+        frames->drawBehind(4);
+        QTRY_VERIFY_WITH_TIMEOUT(!frames->isDrawingBehind(), kLandMs);
+        QVERIFY(!frames->jumpTo(4));
+        QCOMPARE(frames->current(), 2);
+        QCOMPARE(frames->frameCount(), 3);
+        QVERIFY(!frames->errorString().isEmpty());
+        QCOMPARE(QColor(frames->image().pixel(5, 5)), QColor(Qt::blue));
     }
 
     void damagedFilesPlayWhatTheyHold_data()
