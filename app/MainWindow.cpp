@@ -79,6 +79,9 @@ MainWindow::MainWindow(QWidget *parent)
         if (showTiles(paths))
             updateViewActions();
     });
+    // Removing every tile also ends what earlier drops still bring; removing some does not.
+    connect(m_tilePage, &IQImageBrowserFrame::emptied, m_supportedFiles,
+            &IQSupportedFiles::discard);
 
     m_pageState = StartPage;
     updateViewActions();

@@ -122,6 +122,8 @@ void IQImageBrowserFrame::on_removeTileButn_clicked()
 {
     removeSelectedFiles();
     updateConvertButton();
+    if (files.isEmpty())
+        emit emptied();
 }
 
 void IQImageBrowserFrame::on_list_selection_changed()

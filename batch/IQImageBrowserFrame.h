@@ -44,6 +44,8 @@ public:
 signals:
     void browserItems(QFrame *frame, QStringList list, int index);
     void back(QFrame *frame);
+    // The user removed every tile: files still on their way to the page are no longer wanted.
+    void emptied();
 
 private slots:
     void on_selectTileButn_clicked();

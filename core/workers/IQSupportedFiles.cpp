@@ -33,14 +33,19 @@ IQSupportedFiles::~IQSupportedFiles()
 bool IQSupportedFiles::isBusy() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return !m_queue.empty() || m_inFlight > 0;
+    return !m_queue.empty() || m_inFlight > 0 || m_discarded > 0;
 }
 
 QStringList IQSupportedFiles::filter(const QStringList &paths)
 {
     QStringList supported;
     int told = 0;
-    if (!isBusy()) {
+    bool earlierToCome;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        earlierToCome = !m_queue.empty() || m_inFlight > 0;
+    }
+    if (!earlierToCome) {
         QElapsedTimer clock;
         clock.start();
         for (; told < paths.size() && clock.elapsed() < kAtOnceMs; ++told) {
@@ -60,6 +65,16 @@ QStringList IQSupportedFiles::filter(const QStringList &paths)
     return supported;
 }
 
+void IQSupportedFiles::discard()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_queue.clear();
+    // What the thread has taken is told to the end, then dropped on delivery.
+    ++m_generation;
+    m_discarded += m_inFlight;
+    m_inFlight = 0;
+}
+
 void IQSupportedFiles::work()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -73,6 +88,7 @@ void IQSupportedFiles::work()
             m_queue.pop_front();
         }
         ++m_inFlight;
+        const quint64 generation = m_generation;
         lock.unlock();
         QStringList supported;
         for (const QString &path : qAsConst(batch)) {
@@ -80,16 +96,21 @@ void IQSupportedFiles::work()
                 supported.append(path);
         }
         // Delivered on this object's thread, or dropped with the object.
-        QMetaObject::invokeMethod(this, [this, supported] { deliver(supported); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, generation, supported] { deliver(generation, supported); },
+            Qt::QueuedConnection);
         lock.lock();
     }
 }
 
-void IQSupportedFiles::deliver(const QStringList &paths)
+void IQSupportedFiles::deliver(quint64 generation, const QStringList &paths)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (generation != m_generation) {
+            --m_discarded;
+            return;
+        }
         --m_inFlight;
     }
     if (!paths.isEmpty())

@@ -25,8 +25,11 @@ public:
     // The supported paths among those told at once, in order. While paths of an earlier call
     // are still being told, none is told at once.
     QStringList filter(const QStringList &paths);
-    // Whether paths are still being told, or their answers are on the way.
+    // Whether paths are still being told, or their answers are on the way, discarded or not.
     bool isBusy() const;
+    // Forgets the paths of earlier calls still to be told, and their answers on the way: none
+    // of them comes through found() any more. A later call is told as if it were the first.
+    void discard();
 
     // How long filter() tells paths itself before it leaves the rest to the thread.
     static constexpr int kAtOnceMs = 40;
@@ -37,7 +40,7 @@ signals:
 
 private:
     void work();
-    void deliver(const QStringList &paths);
+    void deliver(quint64 generation, const QStringList &paths);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -45,6 +48,10 @@ private:
     std::deque<QString> m_queue;
     // Paths taken from the queue and told, whose answer has not been delivered yet.
     int m_inFlight = 0;
+    // Raised by discard(): answers to paths taken before it are dropped on delivery.
+    quint64 m_generation = 0;
+    // Paths taken before a discard(), whose answer has not been dropped yet.
+    int m_discarded = 0;
     bool m_stop = false;
     std::thread m_thread;
 };

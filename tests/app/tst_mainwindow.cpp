@@ -42,6 +42,7 @@
 #include "IQGuideDialog.h"
 #include "IQImageBrowserFrame.h"
 #include "settings/IQSettings.h"
+#include "workers/IQSupportedFiles.h"
 #include "IQTranslators.h"
 #include "IQWizardFrame.h"
 #include "ImageFixtures.h"
@@ -94,6 +95,31 @@ QPair<bool, bool> dragAndDrop(MainWindow &window, QMimeData *data)
     QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&window, &drop);
     return {enter.isAccepted(), drop.isAccepted()};
+}
+
+// count photos that are not there, far more than a drop tells at once; their type is told by
+// name, and each makes a tile.
+QList<QUrl> absentPhotos(int count, const QString &prefix)
+{
+    QList<QUrl> urls;
+    urls.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        urls.append(
+            QUrl::fromLocalFile(QStringLiteral("/nonexistent/%1%2.png").arg(prefix).arg(i)));
+    }
+    return urls;
+}
+
+// Drops the files, then waits until every type test the window started has ended and its
+// answer has come.
+void dropAndSettle(MainWindow &window, const QList<QUrl> &urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    dragAndDrop(window, &data);
+    auto *types = window.findChild<IQSupportedFiles *>();
+    QTRY_VERIFY_WITH_TIMEOUT(!types->isBusy(), BrvTest::kEventTimeoutMs);
+    QCoreApplication::sendPostedEvents();
 }
 
 } // namespace
@@ -176,6 +202,74 @@ private slots:
         QCOMPARE(window.pageState(), state);
         QCOMPARE(window.tilePage()->isVisible(), state == 1);
         QCOMPARE(window.startPage()->isVisible(), state == 0);
+    }
+
+    // Removing every tile ends what a drop still brings; removing some does not. A drop after
+    // the removal comes whole.
+    void removingTilesDuringADrop_data()
+    {
+        QTest::addColumn<bool>("everyTile");
+        QTest::newRow("every tile") << true;
+        QTest::newRow("a selection") << false;
+    }
+    void removingTilesDuringADrop()
+    {
+        QFETCH(bool, everyTile);
+        constexpr int kDropped = 12000;
+        MainWindow window;
+        window.show();
+        auto *types = window.findChild<IQSupportedFiles *>();
+        QVERIFY(types);
+        QListWidget *list = tiles(window);
+        QMimeData data;
+        data.setUrls(absentPhotos(kDropped, QStringLiteral("drop")));
+        dragAndDrop(window, &data);
+        // Some tiles are there, the rest is on its way.
+        QVERIFY(list->count() > 0);
+        QVERIFY(types->isBusy());
+
+        if (everyTile)
+            list->selectAll();
+        else
+            list->item(0)->setSelected(true);
+        BrvTest::findNamed<QPushButton>(window.tilePage(), "removeTileButn")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!types->isBusy(), BrvTest::kEventTimeoutMs);
+        QCoreApplication::sendPostedEvents();
+        const int left = everyTile ? 0 : kDropped - 1;
+        QCOMPARE(list->count(), left);
+        QCOMPARE(window.pageState(), 1);
+
+        dropAndSettle(window, {QUrl::fromLocalFile(dir.filePath(QStringLiteral("a.png"))),
+                               QUrl::fromLocalFile(dir.filePath(QStringLiteral("b.png")))});
+        QCOMPARE(list->count(), left + 2);
+        QCOMPARE(list->item(left + 1)->data(Qt::UserRole + 2).toString(),
+                 dir.filePath(QStringLiteral("b.png")));
+    }
+
+    // Drops and removals one after the other, the window never idle in between: only the
+    // last drop stays, whole and in order.
+    void dropsAndRemovesWithoutAPause()
+    {
+        MainWindow window;
+        window.show();
+        QListWidget *list = tiles(window);
+        auto *remove = BrvTest::findNamed<QPushButton>(window.tilePage(), "removeTileButn");
+        for (int round = 0; round < 20; ++round) {
+            QMimeData data;
+            data.setUrls(absentPhotos(6000, QStringLiteral("round%1_").arg(round)));
+            dragAndDrop(window, &data);
+            QVERIFY(list->count() > 0);
+            list->selectAll();
+            remove->click();
+            QCOMPARE(list->count(), 0);
+        }
+        const QList<QUrl> last = absentPhotos(5000, QStringLiteral("last"));
+        dropAndSettle(window, last);
+        QCOMPARE(list->count(), last.size());
+        for (int row = 0; row < list->count(); row += 499) {
+            QCOMPARE(list->item(row)->data(Qt::UserRole + 2).toString(),
+                     last.at(row).toLocalFile());
+        }
     }
 
     void dropsThatChangeNothing()

@@ -192,12 +192,15 @@ private slots:
         page.addFiles({a, b, c});
         auto *remove = findNamed<QPushButton>(&page, "removeTileButn");
         auto *convert = findNamed<QPushButton>(&page, "convertButton");
+        // Told only when the last tile goes.
+        QSignalSpy emptied(&page, &IQImageBrowserFrame::emptied);
 
         tiles(&page)->item(1)->setSelected(true);
         remove->click();
         QCOMPARE(tilePaths(&page), (QStringList{a, c}));
         QCOMPARE(pageFiles(page), (QStringList{a, c}));
         QVERIFY(convert->isEnabled());
+        QCOMPARE(emptied.count(), 0);
 
         // A removed path can be added again.
         page.addFiles({b});
@@ -209,6 +212,7 @@ private slots:
         QCOMPARE(pageFiles(page), QStringList());
         QVERIFY(!convert->isEnabled());
         QVERIFY(!remove->isEnabled());
+        QCOMPARE(emptied.count(), 1);
     }
 
     void addPhotosThroughTheOpenDialog()

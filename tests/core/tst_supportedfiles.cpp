@@ -69,6 +69,33 @@ private slots:
         QCOMPARE(got, supportedOf(first) + supportedOf(second));
     }
 
+    // What earlier calls still bring never comes once discarded, whether it is still queued,
+    // being told or already told; the next call comes whole. A discard with nothing to come
+    // changes nothing.
+    void discardedPathsNeverCome()
+    {
+        IQSupportedFiles files;
+        files.discard();
+        QVERIFY(!files.isBusy());
+        QStringList got;
+        connect(&files, &IQSupportedFiles::found, this,
+                [&got](const QStringList &paths) { got += paths; });
+        QSignalSpy found(&files, &IQSupportedFiles::found);
+
+        files.filter(names(QDir::tempPath(), 30000, QStringLiteral("first")));
+        QVERIFY(found.wait(BrvTest::kEventTimeoutMs));
+        // Far more than one answer's worth was left to the thread.
+        QVERIFY(files.isBusy());
+        files.discard();
+        got.clear();
+
+        const QStringList second = names(QDir::tempPath(), 300, QStringLiteral("second"));
+        got += files.filter(second);
+        QTRY_VERIFY_WITH_TIMEOUT(!files.isBusy(), BrvTest::kEventTimeoutMs);
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(got, supportedOf(second));
+    }
+
     void goesWhileItTells()
     {
         auto files = std::make_unique<IQSupportedFiles>();
