@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QLibraryInfo>
 #include <QList>
 #include <QPointer>
 #include <QTextCodec>
@@ -20,6 +21,7 @@ struct Translators
     QTranslator englishUpdate;
     QTranslator languageInterface;
     QTranslator languageUpdate;
+    QTranslator qtWidgets;
 };
 
 Translators &translators()
@@ -43,6 +45,15 @@ QString interfacePath(const QString &suffix)
 QString updatePath(const QString &suffix)
 {
     return QStringLiteral(":/update/update") + suffix;
+}
+
+// Qt's own texts in the locale's language, from the translations that come with Qt: its
+// widgets' catalogue, or else the whole catalogue that some languages have only in older form.
+bool loadQtTranslation(QTranslator *translator, const QLocale &locale)
+{
+    const QString folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+    return translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), folder)
+        || translator->load(locale, QStringLiteral("qt"), QStringLiteral("_"), folder);
 }
 
 void install(QTranslator *translator)
@@ -77,13 +88,17 @@ QString languageSuffix(QLocale::Language language)
     return suffixes.value(language, kEnglishSuffix);
 }
 
-void installTranslators(QTranslator *interfaceTranslator, QTranslator *updateTranslator)
+void installTranslators(QTranslator *interfaceTranslator, QTranslator *updateTranslator,
+                        QTranslator *qtTranslator)
 {
     for (const QPointer<QTranslator> &translator : qAsConst(installed())) {
         if (translator)
             QCoreApplication::removeTranslator(translator);
     }
     installed().clear();
+
+    // Searched after every text of the program's own, whose contexts it never shares.
+    install(qtTranslator);
 
     // Searched last: the English texts fill whatever the language pair leaves open.
     Translators &all = translators();
@@ -109,11 +124,15 @@ void installTranslators()
     Translators &all = translators();
     QTranslator *interfaceTranslator = nullptr;
     QTranslator *updateTranslator = nullptr;
+    QTranslator *qtTranslator = nullptr;
     if (suffix != kEnglishSuffix) {
         if (all.languageInterface.load(interfacePath(suffix)))
             interfaceTranslator = &all.languageInterface;
         if (all.languageUpdate.load(updatePath(suffix)))
             updateTranslator = &all.languageUpdate;
+        // A language the interface does not speak leaves Qt's texts in English too.
+        if (loadQtTranslation(&all.qtWidgets, QLocale()))
+            qtTranslator = &all.qtWidgets;
     }
-    installTranslators(interfaceTranslator, updateTranslator);
+    installTranslators(interfaceTranslator, updateTranslator, qtTranslator);
 }

@@ -13,6 +13,8 @@ packages=(
   qt5-image-formats-plugins kimageformat-plugins fonts-dejavu-core fonts-liberation
   # Chinese and Japanese interface texts
   fonts-wqy-microhei
+  # Qt's translations of its own widgets and dialogs, shown in the interface's language
+  qttranslations5-l10n
   # tests: independent decoders and a display server for screenshots
   imagemagick giflib-tools webp xvfb xauth xdotool
   # tests: the cross-user single-instance rows run helpers as other users through setpriv

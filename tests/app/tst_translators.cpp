@@ -69,32 +69,36 @@ void tst_Translators::languageTable_data()
 {
     QTest::addColumn<QLocale::Language>("language");
     QTest::addColumn<QString>("suffix");
+    // Whether Qt's own texts follow: Qt's translations lack Greek and Norwegian Bokmål, and a
+    // language the interface does not speak leaves them in English.
+    QTest::addColumn<bool>("qtTranslated");
 
-    QTest::newRow("Arabic") << QLocale::Arabic << "_ae";
-    QTest::newRow("Chinese") << QLocale::Chinese << "_cn";
-    QTest::newRow("Danish") << QLocale::Danish << "_da";
-    QTest::newRow("Dutch") << QLocale::Dutch << "_du";
-    QTest::newRow("French") << QLocale::French << "_fr";
-    QTest::newRow("German") << QLocale::German << "_de";
-    QTest::newRow("Greek") << QLocale::Greek << "_gr";
-    QTest::newRow("Italian") << QLocale::Italian << "_it";
-    QTest::newRow("Japanese") << QLocale::Japanese << "_jp";
-    QTest::newRow("Norwegian Bokmal") << QLocale::NorwegianBokmal << "_no";
-    QTest::newRow("Portuguese") << QLocale::Portuguese << "_pr";
-    QTest::newRow("Russian") << QLocale::Russian << "_ru";
-    QTest::newRow("Spanish") << QLocale::Spanish << "_sp";
-    QTest::newRow("Swedish") << QLocale::Swedish << "_sw";
-    QTest::newRow("Turkish") << QLocale::Turkish << "_tk";
+    QTest::newRow("Arabic") << QLocale::Arabic << "_ae" << true;
+    QTest::newRow("Chinese") << QLocale::Chinese << "_cn" << true;
+    QTest::newRow("Danish") << QLocale::Danish << "_da" << true;
+    QTest::newRow("Dutch") << QLocale::Dutch << "_du" << true;
+    QTest::newRow("French") << QLocale::French << "_fr" << true;
+    QTest::newRow("German") << QLocale::German << "_de" << true;
+    QTest::newRow("Greek") << QLocale::Greek << "_gr" << false;
+    QTest::newRow("Italian") << QLocale::Italian << "_it" << true;
+    QTest::newRow("Japanese") << QLocale::Japanese << "_jp" << true;
+    QTest::newRow("Norwegian Bokmal") << QLocale::NorwegianBokmal << "_no" << false;
+    QTest::newRow("Portuguese") << QLocale::Portuguese << "_pr" << true;
+    QTest::newRow("Russian") << QLocale::Russian << "_ru" << true;
+    QTest::newRow("Spanish") << QLocale::Spanish << "_sp" << true;
+    QTest::newRow("Swedish") << QLocale::Swedish << "_sw" << true;
+    QTest::newRow("Turkish") << QLocale::Turkish << "_tk" << true;
     // After fifteen languages: what they installed must be gone again.
-    QTest::newRow("English") << QLocale::English << "_en";
-    QTest::newRow("Polish") << QLocale::Polish << "_en";
-    QTest::newRow("Norwegian Nynorsk") << QLocale::NorwegianNynorsk << "_en";
+    QTest::newRow("English") << QLocale::English << "_en" << false;
+    QTest::newRow("Polish") << QLocale::Polish << "_en" << false;
+    QTest::newRow("Norwegian Nynorsk") << QLocale::NorwegianNynorsk << "_en" << false;
 }
 
 void tst_Translators::languageTable()
 {
     QFETCH(QLocale::Language, language);
     QFETCH(QString, suffix);
+    QFETCH(bool, qtTranslated);
 
     QCOMPARE(languageSuffix(language), suffix);
 
@@ -119,6 +123,9 @@ void tst_Translators::languageTable()
                                     .arg(it.key().first, it.key().second, shown, it.value())));
         }
     }
+
+    const QString fileName = QCoreApplication::translate("QFileDialog", "File &name:");
+    QVERIFY2((fileName != QLatin1String("File &name:")) == qtTranslated, qPrintable(fileName));
 }
 
 void tst_Translators::missingTextShowsEnglish()
