@@ -27,6 +27,11 @@ constexpr int kMinPixelsPerRoleBand = 1024 * 1024;
 constexpr int kMinPaintedPixelsPerBand = 16 * 1024;
 // A band reads its frame this many pixels at a time (whole rows, at least one).
 constexpr int kChunkPixels = 16 * 1024;
+// The packed byte of a graphic control block, and where it lies in the block: a frame left in
+// place once shown, or undone to the background (transparent), both with transparent index 0.
+constexpr int kLeaveInPlace = 0x05;
+constexpr int kUndoToBackground = 0x09;
+constexpr int kControlPackedOffset = 3;
 
 void putShort(FILE *file, int value)
 {
@@ -46,11 +51,13 @@ enum IQGifPixelRole : uint8_t { KeepShown = 0, Transparent = 1, Paint = 2 };
 // A pixel is unchanged when its colour is the one shown or the one the previous source frame
 // had there: after palette reduction a many-colour source rarely equals what is shown, and
 // repainting it would make a still background shimmer. A pixel whose alpha is below half is
-// transparent on the first frame and stays so while it is transparent; one that turns
-// transparent after being painted cannot be cleared with "leave in place" and keeps its colour.
-void assignRoles(const uint8_t *shown, const uint8_t *previousSource, const uint8_t *cleared,
+// transparent, and stays so while it is transparent. One that turns transparent after being
+// painted cannot be cleared by this frame: false tells that the canvas must be cleared before
+// it, and its roles are then found again as on an empty canvas.
+bool assignRoles(const uint8_t *shown, const uint8_t *previousSource, const uint8_t *cleared,
                  const uint8_t *pixels, uint8_t *roles, int first, int last)
 {
+    bool kept = true;
     for (int i = first; i < last; ++i) {
         const uint8_t *p = pixels + i * 4;
         const bool transparent = p[3] < 128;
@@ -58,12 +65,16 @@ void assignRoles(const uint8_t *shown, const uint8_t *previousSource, const uint
             roles[i] = transparent ? Transparent : Paint;
         } else if (cleared[i]) {
             roles[i] = transparent ? KeepShown : Paint;
+        } else if (transparent) {
+            roles[i] = KeepShown;
+            kept = false;
         } else {
             const bool unchanged =
                 sameColor(shown + i * 4, p) || sameColor(previousSource + i * 4, p);
             roles[i] = unchanged ? KeepShown : Paint;
         }
     }
+    return kept;
 }
 
 // Appends the painted pixels of [first, last) to out, in order; returns the end of what it wrote.
@@ -184,7 +195,7 @@ void writeImageBlock(FILE *file, IQGifLzw *lzw, const uint8_t *indices, int left
     fputc(0x21, file);
     fputc(0xf9, file);
     fputc(0x04, file);
-    fputc(0x05, file);
+    fputc(kLeaveInPlace, file);
     putShort(file, delay);
     fputc(0, file);
     fputc(0, file);
@@ -295,6 +306,8 @@ struct IQGifWriter::Tables
     // The copies of the last two frames given as raw pixels; previousSource may show one.
     std::unique_ptr<uint8_t[]> copies[2];
     int nextCopy = 0;
+    // Where the last frame's block begins in the file, or -1.
+    long long lastBlock = -1;
 };
 
 IQGifWriter::IQGifWriter() = default;
@@ -516,11 +529,12 @@ bool IQGifWriter::writeRoleFrame(std::shared_ptr<const Frame> frame, int delay, 
     const IQThreadBudget::Seat seat;
     if (shownByIndices && !expandShown())
         return false;
-    // Null for the first frame.
+    // Null for the first frame, and for a frame drawn on a cleared canvas.
     uint8_t *shown = firstFrame ? nullptr : previous.get();
     const Frame *before = previousSource.get();
     uint8_t *const keptRoles = keep ? tables->roles.get() : nullptr;
     std::atomic<bool> unreadable{false};
+    std::atomic<bool> turnsClear{false};
 
     // The roles of rows [y, y + rows), in roles; the frame's pixels of them, or null.
     const auto readRows = [&](int y, int rows, IQGifChunk &chunk,
@@ -533,28 +547,47 @@ bool IQGifWriter::writeRoleFrame(std::shared_ptr<const Frame> frame, int delay, 
             return nullptr;
         }
         const size_t offset = size_t(y) * size_t(width);
-        assignRoles(shown ? shown + offset * 4 : nullptr, last,
-                    shown ? cleared.get() + offset : nullptr, pixels, roles, 0, rows * width);
+        if (!assignRoles(shown ? shown + offset * 4 : nullptr, last,
+                         shown ? cleared.get() + offset : nullptr, pixels, roles, 0,
+                         rows * width))
+            turnsClear = true;
         return pixels;
     };
 
     // Roles and mapping are per pixel, so bands of the frame run at once; each band has a
     // colour cache of its own, and a cached entry is the one the search would find.
     std::vector<int> painted(size_t(maxBands), 0);
-    const int roleBands = forEachBand(height, maxBands, [&](int band, int first, int last) {
-        IQGifChunk &chunk = tables->chunks[band];
-        uint8_t *const start = scratch + size_t(first) * size_t(width) * 4;
-        uint8_t *out = start;
-        for (int y = first; y < last; y += chunkRows) {
-            const int rows = std::min(chunkRows, last - y);
-            uint8_t *roles = keptRoles ? keptRoles + size_t(y) * size_t(width) : chunk.roles.get();
-            const uint8_t *pixels = readRows(y, rows, chunk, roles);
-            if (!pixels)
-                return;
-            out = gatherPainted(pixels, roles, out, 0, rows * width);
-        }
-        painted[size_t(band)] = int((out - start) / 4);
-    });
+    int roleBands = 0;
+    const auto findRoles = [&] {
+        roleBands = forEachBand(height, maxBands, [&](int band, int first, int last) {
+            IQGifChunk &chunk = tables->chunks[band];
+            uint8_t *const start = scratch + size_t(first) * size_t(width) * 4;
+            uint8_t *out = start;
+            for (int y = first; y < last; y += chunkRows) {
+                // A band that meets a pixel to clear leaves the rest to the second pass.
+                if (turnsClear)
+                    return;
+                const int rows = std::min(chunkRows, last - y);
+                uint8_t *roles =
+                    keptRoles ? keptRoles + size_t(y) * size_t(width) : chunk.roles.get();
+                const uint8_t *pixels = readRows(y, rows, chunk, roles);
+                if (!pixels)
+                    return;
+                out = gatherPainted(pixels, roles, out, 0, rows * width);
+            }
+            painted[size_t(band)] = int((out - start) / 4);
+        });
+    };
+    findRoles();
+    // A pixel that turns transparent: the frame before is undone to the background once shown,
+    // and this one paints every pixel that is not transparent, as a first frame does.
+    const bool clearsCanvas = turnsClear && !unreadable;
+    if (clearsCanvas) {
+        shown = nullptr;
+        turnsClear = false;
+        std::fill(painted.begin(), painted.end(), 0);
+        findRoles();
+    }
     if (unreadable)
         return false;
     int paintedCount = painted[0];
@@ -609,14 +642,27 @@ bool IQGifWriter::writeRoleFrame(std::shared_ptr<const Frame> frame, int delay, 
     }
     previousSource = std::move(frame);
     shownByIndices = !shown;
-    return writeBlock(delay, palette);
+    return writeBlock(delay, palette, clearsCanvas);
 }
 
-bool IQGifWriter::writeBlock(int delay, const IQGifPalette &palette)
+bool IQGifWriter::undoLastBlock()
+{
+    // The block is out already: its control block is changed where it lies.
+    const long long at = tables->lastBlock;
+    if (at < 0 || fseeko(file, off_t(at + kControlPackedOffset), SEEK_SET) != 0)
+        return false;
+    fputc(kUndoToBackground, file);
+    return fseeko(file, 0, SEEK_END) == 0;
+}
+
+bool IQGifWriter::writeBlock(int delay, const IQGifPalette &palette, bool undoLast)
 {
     // The file is this frame's once the previous block is out; a failure so far is reported
     // here, a failure of this block by the next frame or by end().
     finishPendingBlock();
+    if (undoLast && !undoLastBlock())
+        broken = true;
+    tables->lastBlock = ftello(file);
     const bool ok = !ferror(file) && !broken;
     const int clampedDelay = minInt(maxInt(delay, 0), kMaxSide);
     tables->pendingPalette = palette;

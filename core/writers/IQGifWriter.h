@@ -9,7 +9,9 @@ struct IQGifPalette;
 // Writes GIF89a files, still or animated, from RGBA frames of one canvas size. Every frame gets
 // a local palette of its own (exactly its colours when it has at most 255, else a median cut),
 // and pixels that did not change since the previous frame are written as the transparent index
-// 0 so that the viewer keeps what it shows. Pixels whose alpha is below half are transparent.
+// 0 so that the viewer keeps what it shows. Pixels whose alpha is below half are transparent;
+// where one turns transparent after it was painted, the frame before is undone to the
+// background once shown and the frame paints all it shows.
 // Large frames are mapped in bands, and a frame's block is compressed while the next one is
 // mapped, on as many threads as the thread budget gives; the bytes are the same for any number.
 // A frame is read a few rows at a time and its codes go to the file as they come, so the writer
@@ -64,7 +66,10 @@ private:
     // Gives previous and cleared what the viewer shows after the first frame, which is told
     // by its indices and palette alone; false when the memory cannot be had.
     bool expandShown();
-    bool writeBlock(int delay, const IQGifPalette &palette);
+    // undoLast: the frame before is undone to the background once shown, so that this one
+    // can show transparency where that one painted.
+    bool writeBlock(int delay, const IQGifPalette &palette, bool undoLast = false);
+    bool undoLastBlock();
     // Maps a frame of the canvas size without dithering and writes it; copies its pixels into
     // copy, unless that is null, as they are mapped.
     bool writeRoleFrame(std::shared_ptr<const Frame> frame, int delay, int bitDepth,

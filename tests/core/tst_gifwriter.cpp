@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "AnimationFixtures.h"
 #include "BrvTest.h"
 #include "GifStructure.h"
 #include "imaging/IQThreadBudget.h"
@@ -494,7 +495,7 @@ private slots:
     }
 
     // Alpha only decides transparency: an opaque animation is written byte for byte alike
-    // whatever its alpha above half, and a pixel that turns clear later keeps its colour.
+    // whatever its alpha above half.
     void opaqueAnimationIgnoresAlphaAboveHalf()
     {
         const QList<QImage> opaque = movingSquare(64, 48, 4);
@@ -517,13 +518,82 @@ private slots:
         QVERIFY(fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly));
         QCOMPARE(fa.readAll(), fb.readAll());
 
-        QList<QImage> turning = opaque;
-        turning[2].setPixelColor(60, 40, QColor(1, 2, 3, 0));
-        const QString c = dir.filePath(QStringLiteral("turning.gif"));
-        QVERIFY(writeGif(c, turning, Encoding{10, 5, 8, false}));
-        const QList<QImage> qt = GifStructure::framesFromQt(c);
-        QCOMPARE(qt.size(), 4);
-        QCOMPARE(qt[2].pixelColor(60, 40).alpha(), 255);
+    }
+
+    // A pixel that turns transparent after it was painted is transparent on screen: the frame
+    // before it, and only that one, is undone to the background once shown.
+    void pixelsTurningClearAreClearOnScreen_data()
+    {
+        QTest::addColumn<QList<QImage>>("frames");
+        QTest::addColumn<bool>("exactColors");
+        QList<QImage> square = movingSquare(64, 48, 4);
+        square[2].setPixelColor(60, 40, QColor(1, 2, 3, 0));
+        // Clear from the first frame on, then painted, then clear again.
+        square[0].setPixelColor(3, 3, QColor(90, 100, 110, 0));
+        square[2].setPixelColor(3, 3, QColor(90, 100, 110, 0));
+        QTest::newRow("one pixel turns clear") << square << true;
+        QList<QImage> sticker;
+        for (const QImage &frame : AnimationFixtures::stickerFrames(6, QSize(90, 40)))
+            sticker.append(rgba(frame));
+        QTest::newRow("a disc moving over a clear canvas") << sticker << true;
+        QTest::newRow("a moving clear band") << driftingField(120, 80, 4, true) << false;
+        // Large enough for its roles to be found in bands; only the last band meets it.
+        QList<QImage> large = driftingField(1500, 1400, 1);
+        large.append(large[0]);
+        large[1].setPixelColor(1499, 1399, QColor(0, 0, 0, 0));
+        large.append(large[0]);
+        QTest::newRow("a pixel of a large frame turns clear") << large << false;
+    }
+    void pixelsTurningClearAreClearOnScreen()
+    {
+        QFETCH(QList<QImage>, frames);
+        QFETCH(bool, exactColors);
+        const QString path = dir.filePath(QStringLiteral("turning.gif"));
+        QVERIFY(writeGif(path, frames, Encoding{10, 5, 8, false}));
+
+        const auto clear = [](const QImage &image, int x, int y) {
+            return qAlpha(image.pixel(x, y)) < 128;
+        };
+        const int width = frames[0].width();
+        const int height = frames[0].height();
+        const GifStructure::File gif = GifStructure::parseFile(path);
+        QVERIFY(gif.valid);
+        QCOMPARE(gif.frames.size(), frames.size());
+        for (int f = 0; f < frames.size(); ++f) {
+            bool undone = false;
+            for (int y = 0; f + 1 < frames.size() && y < height && !undone; ++y)
+                for (int x = 0; x < width && !undone; ++x)
+                    undone = !clear(frames[f], x, y) && clear(frames[f + 1], x, y);
+            QCOMPARE(int(quint8(gif.frames[f].control.at(0))), undone ? 0x09 : 0x05);
+            QVERIFY(GifStructure::decodeIndices(gif.frames[f]).valid);
+        }
+
+        bool available = false;
+        const QList<QImage> magick =
+            GifStructure::framesFromImageMagick(path, width, height, &available);
+        const QList<QImage> qt = GifStructure::framesFromQt(path);
+        for (const QList<QImage> &decoded : {qt, magick}) {
+            if (decoded.isEmpty())
+                continue;
+            QCOMPARE(decoded.size(), frames.size());
+            for (int f = 0; f < frames.size(); ++f) {
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const QRgb shown = decoded[f].pixel(x, y);
+                        const QRgb source = frames[f].pixel(x, y);
+                        if (clear(frames[f], x, y))
+                            QVERIFY2(qAlpha(shown) == 0,
+                                     qPrintable(QStringLiteral("frame %1 at %2, %3")
+                                                    .arg(f).arg(x).arg(y)));
+                        else if (exactColors)
+                            QCOMPARE(shown, source | 0xff000000u);
+                        else
+                            QCOMPARE(qAlpha(shown), 255);
+                    }
+            }
+        }
+        if (!available)
+            qWarning("ImageMagick is not installed; compared with Qt's reader only");
     }
 
     void refusals()
@@ -601,7 +671,7 @@ private slots:
                                              << QByteArray("3ba1a9e09f0721114617d11bc948e90c");
         QTest::newRow("every pixel changes, a moving clear band")
             << driftingField(400, 300, 5, true) << 8 << false
-            << QByteArray("ecea400bdb63d3e1b5a7fe465ebe8d9f");
+            << QByteArray("b441a8b897a55c2534eeae9cd22dc016");
         QTest::newRow("large moving square") << movingSquare(480, 270, 4) << 8 << false
                                              << QByteArray("6072405162b9b8b615cbfdbfeb83118c");
         QTest::newRow("every pixel changes, depth 5")

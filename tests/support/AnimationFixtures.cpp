@@ -103,6 +103,21 @@ QImage randomPicture(const QSize &size, bool alpha, QRandomGenerator &random)
     return image;
 }
 
+bool assembleTo(WebPMux *mux, const QString &path)
+{
+    WebPData assembled;
+    WebPDataInit(&assembled);
+    if (WebPMuxAssemble(mux, &assembled) != WEBP_MUX_OK)
+        return false;
+    QFile file(path);
+    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                         && file.write(reinterpret_cast<const char *>(assembled.bytes),
+                                       qint64(assembled.size))
+                                == qint64(assembled.size);
+    WebPDataClear(&assembled);
+    return written;
+}
+
 } // namespace
 
 namespace AnimationFixtures {
@@ -223,17 +238,93 @@ bool writeWebp(const QString &path, const WebpAnimation &animation)
                            size_t(animation.icc.size())};
     if (!animation.icc.isEmpty() && WebPMuxSetChunk(mux.get(), "ICCP", &iccData, 1) != WEBP_MUX_OK)
         return false;
-    WebPData assembled;
-    WebPDataInit(&assembled);
-    if (WebPMuxAssemble(mux.get(), &assembled) != WEBP_MUX_OK)
+    return assembleTo(mux.get(), path);
+}
+
+QList<QImage> stickerFrames(int frames, const QSize &canvas)
+{
+    const int radius = canvas.height() / 3;
+    const int step = frames > 1 ? (canvas.width() - 2 * radius) / (frames - 1) : 0;
+    QList<QImage> list;
+    for (int k = 0; k < frames; ++k) {
+        QImage frame(canvas, QImage::Format_ARGB32);
+        frame.fill(Qt::transparent);
+        const int cx = radius + k * step;
+        const int cy = canvas.height() / 2;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x)
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) < radius * radius)
+                    frame.setPixel(x, y, qRgb(255, 0, 0));
+        list.append(frame);
+    }
+    return list;
+}
+
+bool stickerGif(const QString &path, int frames, const QSize &canvas)
+{
+    int error = 0;
+    GifWriter writer;
+    writer.gif = EGifOpenFileName(QFile::encodeName(path).constData(), false, &error);
+    if (!writer.gif)
         return false;
-    QFile file(path);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-                         && file.write(reinterpret_cast<const char *>(assembled.bytes),
-                                       qint64(assembled.size))
-                                == qint64(assembled.size);
-    WebPDataClear(&assembled);
-    return written;
+    EGifSetGifVersion(writer.gif, true);
+    GifColorType colors[2] = {{255, 255, 255}, {255, 0, 0}};
+    const ColorMap global(GifMakeMapObject(2, colors));
+    if (!global
+        || EGifPutScreenDesc(writer.gif, canvas.width(), canvas.height(), 8, 0, global.get())
+               != GIF_OK)
+        return false;
+    for (const QImage &frame : stickerFrames(frames, canvas)) {
+        GraphicsControlBlock control;
+        control.DisposalMode = DISPOSE_BACKGROUND;
+        control.UserInputFlag = false;
+        control.DelayTime = 10;
+        control.TransparentColor = 0;
+        GifByteType bytes[4];
+        EGifGCBToExtension(&control, bytes);
+        if (EGifPutExtension(writer.gif, GRAPHICS_EXT_FUNC_CODE, 4, bytes) != GIF_OK
+            || EGifPutImageDesc(writer.gif, 0, 0, canvas.width(), canvas.height(), false,
+                                nullptr)
+                   != GIF_OK)
+            return false;
+        std::vector<GifByteType> line(size_t(canvas.width()));
+        for (int y = 0; y < canvas.height(); ++y) {
+            for (int x = 0; x < canvas.width(); ++x)
+                line[size_t(x)] = qAlpha(frame.pixel(x, y)) ? 1 : 0;
+            if (EGifPutLine(writer.gif, line.data(), canvas.width()) != GIF_OK)
+                return false;
+        }
+    }
+    return writer.close();
+}
+
+bool stickerWebp(const QString &path, int frames, const QSize &canvas)
+{
+    const std::unique_ptr<WebPMux, void (*)(WebPMux *)> mux(WebPMuxNew(), WebPMuxDelete);
+    const WebPMuxAnimParams params{0x00000000u, 0};
+    if (!mux || WebPMuxSetCanvasSize(mux.get(), canvas.width(), canvas.height()) != WEBP_MUX_OK
+        || WebPMuxSetAnimationParams(mux.get(), &params) != WEBP_MUX_OK)
+        return false;
+    for (const QImage &picture : stickerFrames(frames, canvas)) {
+        uint8_t *encoded = nullptr;
+        const size_t size = WebPEncodeLosslessBGRA(picture.constBits(), picture.width(),
+                                                   picture.height(), picture.bytesPerLine(),
+                                                   &encoded);
+        if (size == 0)
+            return false;
+        WebPMuxFrameInfo info = {};
+        info.bitstream.bytes = encoded;
+        info.bitstream.size = size;
+        info.duration = 100;
+        info.id = WEBP_CHUNK_ANMF;
+        info.dispose_method = WEBP_MUX_DISPOSE_BACKGROUND;
+        info.blend_method = WEBP_MUX_NO_BLEND;
+        const WebPMuxError pushed = WebPMuxPushFrame(mux.get(), &info, 1);
+        WebPFree(encoded);
+        if (pushed != WEBP_MUX_OK)
+            return false;
+    }
+    return assembleTo(mux.get(), path);
 }
 
 GifAnimation mixedGif(int frames, const QSize &screen, quint32 seed)

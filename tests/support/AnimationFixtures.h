@@ -58,6 +58,13 @@ struct WebpAnimation
 bool writeGif(const QString &path, const GifAnimation &animation);
 bool writeWebp(const QString &path, const WebpAnimation &animation);
 
+// A sticker: a red disc that moves across a transparent canvas, each frame undone to the
+// background before the next; the frames as they show, the disc opaque and hard-edged.
+QList<QImage> stickerFrames(int frames, const QSize &canvas);
+// The same as a GIF (white as the transparent entry) and as a lossless WebP animation.
+bool stickerGif(const QString &path, int frames, const QSize &canvas);
+bool stickerWebp(const QString &path, int frames, const QSize &canvas);
+
 // Long animations of frames that mix all the above: partial frames, transparent pixels, every
 // way of undoing a frame, own and shared colour tables, and a first frame that covers the
 // screen only in part.
