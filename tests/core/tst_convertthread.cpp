@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "AnimationFixtures.h"
 #include "BrvTest.h"
 #include "QueuedSpy.h"
 #include "GifStructure.h"
@@ -25,6 +26,8 @@ const QList<QColor> kFrameColors{QColor(255, 0, 0), QColor(0, 255, 0), QColor(0,
 const QList<QColor> kFourColors{Qt::red, Qt::green, Qt::blue, Qt::yellow};
 const QSize kFrameSize(32, 24);
 const QSize kPhotoSize(40, 30);
+const QSize kStickerSize(90, 40);
+constexpr int kStickerFrames = 8;
 const QByteArray kJunk("this is no picture at all\n");
 // A hostile file is refused at once, not after minutes of decoding gigabytes or waiting on a
 // pipe; the ceiling is wide for a sanitizer build on a busy machine.
@@ -126,7 +129,8 @@ private:
     // WebP whose canvas claims 16,383 x 16,383, "tiny" a 12 x 12 still, "cut" a BMP that
     // ends inside its pixel rows, a ".heic" is four zero bytes; "torn40" and "torn90" a JPEG
     // photo cut at 40 % or 90 % of its bytes, "noend" one without its end-of-image marker,
-    // "trailing" one with bytes after it; a truncated GIF loses part of its last frame, an
+    // "trailing" one with bytes after it; a "sticker" GIF or WebP is a red disc moving over a
+    // transparent canvas; a truncated GIF loses part of its last frame, an
     // "undecodable" one has four frames of which Qt refuses the third, any other GIF has three
     // frames, "big" and "medium" give photos of grain, the rest are 40 x 30 stills.
     QString makeSource(const QString &name)
@@ -157,6 +161,10 @@ private:
                 : name.startsWith(QLatin1String("torn90")) ? ImageFixtures::JpegDamage::CutAt90
                 : name.startsWith(QLatin1String("noend"))  ? ImageFixtures::JpegDamage::NoEndMarker
                                                            : ImageFixtures::JpegDamage::TrailingBytes);
+        else if (name.contains(QLatin1String("sticker")))
+            made = name.endsWith(QLatin1String(".gif"))
+                       ? AnimationFixtures::stickerGif(path, kStickerFrames, kStickerSize)
+                       : AnimationFixtures::stickerWebp(path, kStickerFrames, kStickerSize);
         else if (name.contains(QLatin1String("cut")))
             made = ImageFixtures::bmp24(path, BrvTest::solidImage(64, 48, Qt::blue),
                                         kBitmapCutInItsRows);
@@ -641,6 +649,26 @@ private slots:
                      qPrintable(QColor(frame.pixel(16, 12)).name()));
             QCOMPARE(reader.nextImageDelay(), delay);
         }
+    }
+
+    // Every frame of a GIF output is transparent exactly where its source frame is, also
+    // where the frame before painted.
+    void stickerKeepsItsTransparency_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("GIF to GIF") << "sticker.gif";
+        QTest::newRow("WebP to GIF") << "sticker.webp";
+    }
+    void stickerKeepsItsTransparency()
+    {
+        QFETCH(QString, source);
+        settings->format = IQOutputFormat::Gif;
+        runWorker({makeSource(source)});
+        QCOMPARE(outputs(), QStringList{"sticker.gif"});
+        const QString difference = GifStructure::differenceFromFrames(
+            out(QStringLiteral("sticker.gif")),
+            AnimationFixtures::stickerFrames(kStickerFrames, kStickerSize));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     void stillToAnimationFormat_data()

@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QProcess>
 
+#include <utility>
 #include <vector>
 
 namespace GifStructure {
@@ -239,6 +240,46 @@ QList<QImage> framesFromImageMagick(const QString &path, int width, int height,
         frames.append(image);
     }
     return frames;
+}
+
+QString differenceFromFrames(const QString &path, const QList<QImage> &expected)
+{
+    const QSize size = expected.value(0).size();
+    bool available = false;
+    const QList<QImage> magick = framesFromImageMagick(path, size.width(), size.height(),
+                                                       &available);
+    const QList<std::pair<QString, QList<QImage>>> readers{{QStringLiteral("Qt"),
+                                                            framesFromQt(path)},
+                                                           {QStringLiteral("ImageMagick"),
+                                                            magick}};
+    for (const auto &[reader, frames] : readers) {
+        if (reader == QLatin1String("ImageMagick") && !available)
+            continue;
+        if (frames.size() != expected.size())
+            return QStringLiteral("%1 shows %2 frames of %3")
+                .arg(reader)
+                .arg(frames.size())
+                .arg(expected.size());
+        for (int f = 0; f < frames.size(); ++f) {
+            if (frames[f].size() != size)
+                return QStringLiteral("%1 shows frame %2 at another size").arg(reader).arg(f);
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width(); ++x) {
+                    const QRgb shown = frames[f].pixel(x, y);
+                    const QRgb wanted = expected[f].pixel(x, y);
+                    const bool clear = qAlpha(wanted) < 128;
+                    if (clear ? qAlpha(shown) != 0 : shown != (wanted | 0xff000000u))
+                        return QStringLiteral("%1 shows frame %2 at %3, %4 as #%5, not #%6")
+                            .arg(reader)
+                            .arg(f)
+                            .arg(x)
+                            .arg(y)
+                            .arg(shown, 8, 16, QLatin1Char('0'))
+                            .arg(clear ? 0u : wanted | 0xff000000u, 8, 16, QLatin1Char('0'));
+                }
+        }
+    }
+    return QString();
 }
 
 } // namespace GifStructure

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "AnimationFixtures.h"
 #include "BrvTest.h"
 #include "GifStructure.h"
 #include "settings/IQBatchSettings.h"
@@ -255,6 +256,38 @@ private slots:
                                                .arg(d.mean)));
             }
         }
+    }
+
+    // Exported as a GIF animation, every frame is transparent exactly where its source frame
+    // is, also where the frame before painted.
+    void stickerKeepsItsTransparency_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::newRow("GIF") << "sticker.gif";
+        QTest::newRow("WebP") << "sticker.webp";
+    }
+    void stickerKeepsItsTransparency()
+    {
+        QFETCH(QString, source);
+        constexpr int kFrames = 8;
+        const QSize canvas(90, 40);
+        const QString file = sources.filePath(source);
+        QVERIFY(source.endsWith(QLatin1String(".gif"))
+                    ? AnimationFixtures::stickerGif(file, kFrames, canvas)
+                    : AnimationFixtures::stickerWebp(file, kFrames, canvas));
+        QTemporaryDir out;
+        IQImageFile document(file);
+        constexpr int kAnimation = 2;
+        const Outcome outcome =
+            runExport(&document, pageImage(file),
+                      options(kAnimation, IQOutputFormat::Gif, QStringLiteral("sticker"),
+                              out.path()));
+        QVERIFY(outcome.finished);
+        QVERIFY(outcome.ok);
+        QCOMPARE(outcome.path, out.filePath(QStringLiteral("sticker.gif")));
+        const QString difference = GifStructure::differenceFromFrames(
+            outcome.path, AnimationFixtures::stickerFrames(kFrames, canvas));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
     }
 
     // Given the number of the frame on show, the current frame comes from the file, not from
