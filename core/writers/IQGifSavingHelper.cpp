@@ -1,9 +1,6 @@
 #include "writers/IQGifSavingHelper.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
+#include <QSaveFile>
 #include <QThread>
 #include <QThreadPool>
 
@@ -13,12 +10,11 @@
 #include <cstring>
 #include <mutex>
 
+#include <unistd.h>
+
 #include "writers/IQGifWriter.h"
 
 namespace {
-
-// A short name of its own, so that any target name the file system takes can be written.
-const QString kTemporaryName = QStringLiteral(".gif-XXXXXX");
 
 // Qt converts an image of more bytes than this on its global thread pool, beside the threads
 // that the thread budget counts; a few rows at a time it converts on the calling thread.
@@ -80,9 +76,37 @@ IQGifSavingHelper::~IQGifSavingHelper()
 
 void IQGifSavingHelper::discard()
 {
-    writer.reset(); // closes the unfinished file before it is removed
+    writer.reset(); // closes the encoder's stream before the unfinished file goes
     file.reset();
-    target.clear();
+}
+
+bool IQGifSavingHelper::start(int width, int height, QFileDevice &output, int delay)
+{
+    // The encoder writes through a stream of its own on the file's descriptor.
+    const int descriptor = output.handle() < 0 ? -1 : ::dup(output.handle());
+    FILE *stream = descriptor < 0 ? nullptr : fdopen(descriptor, "wb");
+    if (!stream) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        return false;
+    }
+    writer = std::make_unique<IQGifWriter>();
+    this->width = width;
+    this->height = height;
+    if (!writer->begin(stream, width, height, delay)) {
+        writer.reset();
+        return false;
+    }
+    return true;
+}
+
+bool IQGifSavingHelper::finish()
+{
+    if (!writer)
+        return false;
+    const bool ok = writer->end();
+    writer.reset();
+    return ok;
 }
 
 bool IQGifSavingHelper::begin(int width, int height, const QString &path, int delay)
@@ -90,21 +114,10 @@ bool IQGifSavingHelper::begin(int width, int height, const QString &path, int de
     discard();
     if (width < kMinimumSide || height < kMinimumSide)
         return false;
-
-    // Reserves a unique name in the target's folder, where the rename can replace the target
-    // in one step; the encoder then opens it by that name.
-    file = std::make_unique<QTemporaryFile>(QFileInfo(path).dir().filePath(kTemporaryName));
-    if (!file->open()) {
-        file.reset();
-        return false;
-    }
-    file->close();
-
-    writer = std::make_unique<IQGifWriter>();
-    this->width = width;
-    this->height = height;
-    target = path;
-    if (!writer->begin(QFile::encodeName(file->fileName()).constData(), width, height, delay)) {
+    // A save file in the target's folder, unnamed until it is committed where the file system
+    // allows, so that nothing half-written is ever seen, not even when the program is killed.
+    file = std::make_unique<QSaveFile>(path);
+    if (!file->open(QIODevice::WriteOnly) || !start(width, height, *file, delay)) {
         discard();
         return false;
     }
@@ -145,26 +158,11 @@ bool IQGifSavingHelper::addFrame(QImage &frame, int delay)
 
 bool IQGifSavingHelper::end()
 {
-    if (!writer)
+    if (!writer || !file)
         return false;
-    bool ok = writer->end();
-    writer.reset();
-    if (ok) {
-        // A replaced file keeps its permissions; a new one gets the usual ones, not the
-        // owner-only mode of a temporary file.
-        const QFileInfo existing(target);
-        file->setPermissions(existing.exists()
-                                 ? existing.permissions()
-                                 : QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                       | QFileDevice::ReadUser | QFileDevice::WriteUser
-                                       | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-        // rename() replaces the target in one step, so readers never see half a file.
-        ok = std::rename(QFile::encodeName(file->fileName()).constData(),
-                         QFile::encodeName(target).constData())
-             == 0;
-        if (ok)
-            file->setAutoRemove(false);
-    }
+    // The save file takes the target's place in one step, keeping a replaced file's
+    // permissions.
+    const bool ok = finish() && file->commit();
     discard();
     return ok;
 }
@@ -173,12 +171,18 @@ bool IQGifSavingHelper::saveImage(const QImage &image, const QString &path, int 
 {
     if (image.isNull() || image.width() < kMinimumSide || image.height() < kMinimumSide)
         return false;
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && writeImage(image, file, delay) && file.commit();
+}
+
+bool IQGifSavingHelper::writeImage(const QImage &image, QSaveFile &file, int delay)
+{
+    if (image.isNull() || image.width() < kMinimumSide || image.height() < kMinimumSide)
+        return false;
     IQGifSavingHelper helper;
-    if (!helper.begin(image.width(), image.height(), path, delay))
+    if (!helper.start(image.width(), image.height(), file, delay))
         return false;
     QImage frame = image;
     // Without its frame the file would be an empty GIF: report the failure and keep nothing.
-    if (!helper.addFrame(frame, delay))
-        return false;
-    return helper.end();
+    return helper.addFrame(frame, delay) && helper.finish();
 }

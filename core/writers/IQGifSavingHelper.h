@@ -7,12 +7,13 @@
 #include "writers/IQSavingHeler.h"
 
 class IQGifWriter;
-class QTemporaryFile;
+class QFileDevice;
+class QSaveFile;
 
 // Writes a GIF, still or animated, through the program's own encoder: begin, one addFrame per
-// frame, end. The file is written beside the target under a temporary name and takes the
-// target's place only when end succeeds; otherwise, or when the helper is destroyed first,
-// nothing is left behind and an earlier file at the path stays as it was.
+// frame, end. The file is written through a save file, unnamed where the file system allows,
+// and takes the target's place only when end succeeds; otherwise, or when the helper is
+// destroyed first, nothing is left behind and an earlier file at the path stays as it was.
 class IQGifSavingHelper : public IQSavingHeler
 {
 public:
@@ -34,13 +35,17 @@ public:
 
     // A still GIF of one frame.
     static bool saveImage(const QImage &image, const QString &path, int delay);
+    // The same into a save file open for writing, which the caller commits.
+    static bool writeImage(const QImage &image, QSaveFile &file, int delay);
 
 private:
     void discard();
+    // Starts the encoder on a file open for writing, which stays the caller's.
+    bool start(int width, int height, QFileDevice &output, int delay);
+    bool finish();
 
     std::unique_ptr<IQGifWriter> writer;
     int width = 0;
     int height = 0;
-    std::unique_ptr<QTemporaryFile> file;
-    QString target;
+    std::unique_ptr<QSaveFile> file;
 };

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -342,7 +343,27 @@ void IQGifWriter::closeFile()
 
 bool IQGifWriter::begin(const char *path, int width, int height, int delay)
 {
-    if (file || !path || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide
+    if (!path)
+        return false;
+    return start([path] { return fopen(path, "wb"); }, width, height, delay);
+}
+
+bool IQGifWriter::begin(FILE *stream, int width, int height, int delay)
+{
+    if (!stream)
+        return false;
+    FILE *given = stream;
+    const bool ok = start([&given] { return std::exchange(given, nullptr); }, width, height,
+                          delay);
+    // A stream the writer did not take is closed all the same.
+    if (given)
+        fclose(given);
+    return ok;
+}
+
+bool IQGifWriter::start(const std::function<FILE *()> &open, int width, int height, int delay)
+{
+    if (file || width < 1 || height < 1 || width > kMaxSide || height > kMaxSide
         || qint64(width) * height > kMaxPixels)
         return false;
     const size_t pixelCount = size_t(width) * size_t(height);
@@ -360,7 +381,7 @@ bool IQGifWriter::begin(const char *path, int width, int height, int delay)
         closeFile();
         return false;
     }
-    file = fopen(path, "wb");
+    file = open();
     if (!file) {
         closeFile();
         return false;

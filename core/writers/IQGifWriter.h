@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 struct IQGifPalette;
@@ -43,6 +44,9 @@ public:
     // path is a local 8-bit file name. A non-zero delay adds the endless-loop block. False when
     // the file cannot be made or the canvas does not fit a GIF.
     bool begin(const char *path, int width, int height, int delay);
+    // The same on a stream open for writing, which the writer closes when it ends or is
+    // destroyed, or at once when it refuses the canvas.
+    bool begin(FILE *stream, int width, int height, int delay);
     // pixels: width x height x 4 bytes in the order red, green, blue, alpha (an alpha below 128
     // is transparent; dithered frames ignore alpha).
     // The size must be the canvas size; delay is in hundredths of a second. False, with nothing
@@ -61,6 +65,7 @@ public:
 private:
     struct Tables;
 
+    bool start(const std::function<FILE *()> &open, int width, int height, int delay);
     void finishPendingBlock();
     void closeFile();
     // Gives previous and cleared what the viewer shows after the first frame, which is told

@@ -289,8 +289,8 @@ private slots:
         QCOMPARE(readAll(path).size(), 1);
     }
 
-    // The temporary file has a short name of its own, so the longest name a file system takes
-    // is written too.
+    // The file is written without a name until it is whole, so the longest name a file system
+    // takes is written too.
     void gifLongestName()
     {
         const QString name = QString(251, QLatin1Char('n')) + QStringLiteral(".gif");
