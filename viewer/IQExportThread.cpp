@@ -1,5 +1,7 @@
 #include "IQExportThread.h"
 
+#include <QSaveFile>
+
 #include <utility>
 
 #include "settings/IQBatchSettings.h"
@@ -71,11 +73,17 @@ QString IQExportThread::targetPath(const QString &fileName) const
 
 bool IQExportThread::saveStill(const QImage &picture, const QString &path) const
 {
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && writeStill(picture, file) && file.commit();
+}
+
+bool IQExportThread::writeStill(const QImage &picture, QSaveFile &file) const
+{
     if (options.format == IQOutputFormat::Gif)
-        return IQGifSavingHelper::saveImage(picture, path, IQFramePipeline::kGifStillDelay);
+        return IQGifSavingHelper::writeImage(picture, file, IQFramePipeline::kGifStillDelay);
     IQImageSavingHelper writer;
     writer.quality = options.format == IQOutputFormat::Webp ? options.webpQuality : options.quality;
-    return writer.save(picture, path);
+    return writer.write(picture, file);
 }
 
 bool IQExportThread::exportCurrentFrame(QString *path)
@@ -110,10 +118,10 @@ bool IQExportThread::exportAllFrames(QString *path)
                                                           suffix));
         return *path;
     };
-    const auto save = [this](const QImage &picture, const QString &file) {
-        return saveStill(picture, file);
+    const auto write = [this](const QImage &picture, QSaveFile &file) {
+        return writeStill(picture, file);
     };
-    return source.writeStills(source.readFrame(0), count, pathOf, save)
+    return source.writeStills(source.readFrame(0), count, pathOf, write)
            == IQFramePipeline::Result::Written;
 }
 

@@ -9,6 +9,8 @@
 
 #include "IQExportOptions.h"
 
+class QSaveFile;
+
 class IQBatchSettings;
 class IQConvertEngine;
 class IQFramePipeline;
@@ -59,6 +61,8 @@ private:
     QString targetPath(const QString &fileName) const;
     // Writes a still picture in the record's format.
     bool saveStill(const QImage &picture, const QString &path) const;
+    // The same into a save file open for writing, which the caller commits.
+    bool writeStill(const QImage &picture, QSaveFile &file) const;
 
     IQImageFile *imageFile = nullptr;
     IQExportOptions options;

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <deque>
@@ -413,13 +414,10 @@ IQFramePipeline::Result IQConvertThread::convertFile(int index, IQFramePipeline 
     IQImageSavingHelper writer;
     writer.author = settings->author;
     writer.quality = settings->quality;
-    const auto save = [&writer](const QImage &image, const QString &path) {
-        return writer.save(image, path);
-    };
     if (frameCount < 2) {
         const QString path = singleOutput();
-        return save(source.process(std::move(first)), path) ? Result::Written
-                                                            : Result::CannotWrite;
+        return writer.save(source.process(std::move(first)), path) ? Result::Written
+                                                                   : Result::CannotWrite;
     }
     // The frames' names decide those of the later sources: the turn is kept to the end.
     return source.writeStills(std::move(first), frameCount,
@@ -427,7 +425,9 @@ IQFramePipeline::Result IQConvertThread::convertFile(int index, IQFramePipeline 
                                   return framePath(baseName, suffix, keepName, counter, k + 1,
                                                    settings);
                               },
-                              save);
+                              [&writer](const QImage &image, QSaveFile &file) {
+                                  return writer.write(image, file);
+                              });
 }
 
 QString IQConvertThread::outputName(const QString &baseName, bool keepName, int counter,

@@ -1,11 +1,8 @@
 #include "workers/IQFramePipeline.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
+#include <QSaveFile>
 
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -14,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "imaging/IQConvertEngine.h"
 #include "imaging/IQImageUtils.h"
 #include "writers/IQGifSavingHelper.h"
@@ -21,12 +20,33 @@
 
 namespace {
 
-// The frames of a still-per-frame output wait here, beside their paths, until all are written.
-const QString kStagingName = QStringLiteral(".frames-XXXXXX");
 constexpr int kLossy = 0;
 
 // A kept block serves a frame that needs no less than this share of it.
 constexpr size_t kReuseShare = 4; // three quarters
+
+// Each frame of a still-per-frame output holds a descriptor until the last one is written:
+// past the soft limit on open files, the process takes what the hard limit allows.
+bool raiseOpenFileLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max)
+        return false;
+    limit.rlim_cur = limit.rlim_max;
+    return setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+// A save file open for writing at path, or null; *outOfDescriptors tells why it is null.
+std::unique_ptr<QSaveFile> openSaveFile(const QString &path, bool *outOfDescriptors)
+{
+    auto file = std::make_unique<QSaveFile>(path);
+    if (file->open(QIODevice::WriteOnly))
+        return file;
+    if (errno == EMFILE && raiseOpenFileLimit() && file->open(QIODevice::WriteOnly))
+        return file;
+    *outOfDescriptors = errno == EMFILE || errno == ENFILE;
+    return nullptr;
+}
 
 } // namespace
 
@@ -260,17 +280,19 @@ IQFramePipeline::Result IQFramePipeline::writeWebp(QImage first, int frames,
 
 IQFramePipeline::Result
 IQFramePipeline::writeStills(QImage first, int frames, const std::function<QString(int)> &pathOf,
-                             const std::function<bool(const QImage &, const QString &)> &save)
+                             const std::function<bool(const QImage &, QSaveFile &)> &write)
 {
-    struct Staged
-    {
-        QString file;
-        QString target;
+    // Every frame waits in a save file of its own, unnamed where the file system allows, until
+    // the last one is written; a failure, a stop or a killed program leaves none of them.
+    std::vector<std::unique_ptr<QSaveFile>> waiting;
+    const auto commitWaiting = [&waiting] {
+        for (const std::unique_ptr<QSaveFile> &file : waiting) {
+            if (!file->commit())
+                return false;
+        }
+        waiting.clear();
+        return true;
     };
-    std::vector<Staged> staged;
-    // One staging folder per target folder; each goes with everything left in it.
-    std::vector<std::unique_ptr<QTemporaryDir>> folders;
-    QStringList folderPaths;
     for (int k = 0; k < frames; ++k) {
         if (k > 0 && stopped())
             return Result::Stopped;
@@ -278,35 +300,15 @@ IQFramePipeline::writeStills(QImage first, int frames, const std::function<QStri
         QImage frame = k == 0 ? std::move(first) : readFrame(k);
         if (frame.isNull())
             return Result::CannotRead;
-
-        const QString folder = QFileInfo(target).absolutePath();
-        int at = folderPaths.indexOf(folder);
-        if (at < 0) {
-            auto dir = std::make_unique<QTemporaryDir>(QDir(folder).filePath(kStagingName));
-            if (!dir->isValid())
-                return Result::CannotWrite;
-            folders.push_back(std::move(dir));
-            folderPaths << folder;
-            at = folderPaths.size() - 1;
-        }
-        // The frame's own suffix, so that the writer picks the format from the name.
-        const QString file = folders.at(size_t(at))->filePath(
-            QStringLiteral("%1.%2").arg(k).arg(QFileInfo(target).suffix()));
-        if (!save(process(std::move(frame)), file))
+        bool outOfDescriptors = false;
+        std::unique_ptr<QSaveFile> file = openSaveFile(target, &outOfDescriptors);
+        // With no descriptor left for it, the frames written so far take their paths first.
+        if (!file && outOfDescriptors && !waiting.empty() && commitWaiting())
+            file = openSaveFile(target, &outOfDescriptors);
+        if (!file || !write(process(std::move(frame)), *file))
             return Result::CannotWrite;
-        staged.push_back(Staged{file, target});
+        waiting.push_back(std::move(file));
         reportProgress(k + 1);
     }
-    for (const Staged &frame : staged) {
-        // A replaced file keeps its permissions, as the writers keep them.
-        const QFileInfo existing(frame.target);
-        if (existing.exists())
-            QFile::setPermissions(frame.file, existing.permissions());
-        // rename() replaces the target in one step, so readers never see half a file.
-        if (std::rename(QFile::encodeName(frame.file).constData(),
-                        QFile::encodeName(frame.target).constData())
-            != 0)
-            return Result::CannotWrite;
-    }
-    return Result::Written;
+    return commitWaiting() ? Result::Written : Result::CannotWrite;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 
 class IQConvertEngine;
+class QSaveFile;
 
 // The road of a source's frames to an output file: reads the frames upright, runs each through
 // an engine and feeds it to a writer. The batch worker and the export worker both write
@@ -79,11 +80,11 @@ public:
     // One WebP animation of count frames, every frame lasting duration milliseconds, lossy.
     Result writeWebp(QImage first, int count, const std::function<QString()> &pathOf,
                      int duration, int quality);
-    // Frame k of count as a still at pathOf(k), written by save. Either every frame reaches
-    // its path or none does: the frames wait under temporary names beside their paths until
-    // the last one is written.
+    // Frame k of count as a still at pathOf(k), written by write into a save file for that
+    // path. Either every frame reaches its path or none does: the frames wait in save files,
+    // without names where the file system allows, until the last one is written.
     Result writeStills(QImage first, int count, const std::function<QString(int)> &pathOf,
-                       const std::function<bool(const QImage &, const QString &)> &save);
+                       const std::function<bool(const QImage &, QSaveFile &)> &write);
 
 private:
     // Reads, processes and adds frames 1 .. frames - 1 after the first was added.

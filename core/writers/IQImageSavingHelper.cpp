@@ -32,14 +32,17 @@ QImage withCompleteColorTable(const QImage &image)
 }
 } // namespace
 
-bool IQImageSavingHelper::save(const QImage &source, const QString &path)
+bool IQImageSavingHelper::save(const QImage &image, const QString &path)
+{
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && write(image, file) && file.commit();
+}
+
+bool IQImageSavingHelper::write(const QImage &source, QSaveFile &file)
 {
     const QImage image = withCompleteColorTable(source);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     // The writer cannot see the suffix through a save file, so it is given as the format.
-    const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
+    const QByteArray format = QFileInfo(file.fileName()).suffix().toLower().toLatin1();
     QImageWriter writer(&file, format);
     // PNG is lossless: its writer reads a quality as the zlib level backwards (90 stores the
     // pixels uncompressed), so it keeps its own default compression.
@@ -51,5 +54,5 @@ bool IQImageSavingHelper::save(const QImage &source, const QString &path)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return true;
 }

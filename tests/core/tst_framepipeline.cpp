@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -69,7 +70,7 @@ private:
         return pipeline.writeStills(
             first, count,
             [&](int k) { return folder + QStringLiteral("/out_%1.png").arg(k + 1); },
-            [&](const QImage &image, const QString &path) { return writer.save(image, path); });
+            [&](const QImage &image, QSaveFile &file) { return writer.write(image, file); });
     }
 
     static QStringList entries(const QString &folder)
