@@ -3,10 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "BrvTest.h"
 #include "ImageFixtures.h"
@@ -162,6 +167,78 @@ private slots:
                                         ? name.mid(4, 1).toInt() - 1
                                         : 0));
         }
+    }
+
+    // A writer killed half-way, at any frame, leaves the folder as it was: the files that were
+    // there, untouched, and nothing of its own, hidden or not. Until then each output waits
+    // in files that have no name.
+    void killedWriterLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<int>("holdAt");
+        QTest::addColumn<int>("waiting");
+        QTest::newRow("GIF, after the first frame") << "gif" << 1 << 1;
+        QTest::newRow("GIF, before the last frame") << "gif" << 3 << 1;
+        QTest::newRow("WebP, after the first frame") << "webp" << 1 << 1;
+        QTest::newRow("WebP, before the last frame") << "webp" << 3 << 1;
+        QTest::newRow("PNG frames, after the first") << "stills" << 1 << 1;
+        QTest::newRow("PNG frames, before the last") << "stills" << 3 << 3;
+    }
+    void killedWriterLeavesNothing()
+    {
+        QFETCH(QString, road);
+        QFETCH(int, holdAt);
+        QFETCH(int, waiting);
+        QTemporaryDir out;
+        const QStringList earlier{"out.gif", "out.webp", "out_1.png", "out_3.png"};
+        for (const QString &name : earlier)
+            QVERIFY(ImageFixtures::writeBytes(out.filePath(name), kEarlier));
+
+        const int probe = open(QFile::encodeName(out.path()).constData(), O_TMPFILE | O_WRONLY,
+                               0600);
+        if (probe < 0)
+            QSKIP("the file system of the temporary folder gives no files without a name");
+        close(probe);
+
+        QProcess writer;
+        writer.start(QStringLiteral(BRV_FRAMEWRITER_HELPER),
+                     {road, good(), out.path(), QString::number(holdAt)});
+        QVERIFY(writer.waitForStarted());
+        QByteArray said;
+        while (!said.contains('\n') && writer.waitForReadyRead(60000))
+            said += writer.readAllStandardOutput();
+        QCOMPARE(said, QByteArray("holding\n"));
+
+        // What the writer holds open in the folder, each file once.
+        const QString descriptors = QStringLiteral("/proc/%1/fd").arg(writer.processId());
+        QSet<ino_t> unnamed;
+        int named = 0;
+        const auto fds =
+            QDir(descriptors).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString &fd : fds) {
+            const QByteArray path = QFile::encodeName(descriptors + QLatin1Char('/') + fd);
+            char target[4096];
+            const ssize_t length = readlink(path.constData(), target, sizeof target - 1);
+            const QString link =
+                QFile::decodeName(QByteArray(target, int(qMax<ssize_t>(length, 0))));
+            struct stat file;
+            if (!link.startsWith(out.path() + QLatin1Char('/'))
+                || stat(path.constData(), &file) != 0)
+                continue;
+            if (link.endsWith(QLatin1String(" (deleted)")))
+                unnamed.insert(file.st_ino);
+            else
+                ++named;
+        }
+        writer.kill();
+        QVERIFY(writer.waitForFinished(60000));
+        QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(named, 0);
+        QCOMPARE(unnamed.size(), waiting);
+
+        QCOMPARE(entries(out.path()), earlier);
+        for (const QString &name : earlier)
+            QCOMPARE(BrvTest::fileContents(out.filePath(name)), kEarlier);
     }
 
     void everyFrameGoesThroughTheEngine()
