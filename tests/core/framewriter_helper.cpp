@@ -1,13 +1,17 @@
 // A program that writes one output of an animation through the frame pipeline, for the tests
-// that kill a writer half-way. Usage:
-//   framewriter_helper gif|webp|stills SOURCE FOLDER FRAMES
+// that kill a writer half-way or leave it few descriptors. Usage:
+//   framewriter_helper gif|webp|stills SOURCE FOLDER FRAMES [soft|hard SPARE]
 // It writes FOLDER/out.gif, FOLDER/out.webp or FOLDER/out_<n>.png; once FRAMES frames are
-// written it prints "holding" and waits, writing nothing more, until it is killed.
+// written (never for 0) it prints "holding" and waits, writing nothing more, until it is
+// killed. With soft or hard, the soft limit of open files (or both limits) leaves only SPARE
+// descriptors free when it starts. It exits with 0 when the output is written.
 #include <QCoreApplication>
+#include <QDir>
 #include <QSaveFile>
 #include <QStringList>
 
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "workers/IQFramePipeline.h"
@@ -17,15 +21,25 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
-    if (arguments.size() != 5)
+    if (arguments.size() != 5 && arguments.size() != 7)
         return 2;
     const QString road = arguments.at(1);
     const QString folder = arguments.at(3);
     const int holdAt = arguments.at(4).toInt();
+    if (arguments.size() == 7) {
+        const rlim_t open = rlim_t(QDir(QStringLiteral("/proc/self/fd")).count());
+        rlimit limit{};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = open + rlim_t(arguments.at(6).toInt());
+        if (arguments.at(5) == QLatin1String("hard"))
+            limit.rlim_max = limit.rlim_cur;
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return 5;
+    }
 
     IQFramePipeline pipeline(arguments.at(2));
     pipeline.setProgress([holdAt](int frames) {
-        if (frames < holdAt)
+        if (holdAt == 0 || frames < holdAt)
             return;
         std::puts("holding");
         std::fflush(stdout);

@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "AnimationFixtures.h"
 #include "BrvTest.h"
 #include "ImageFixtures.h"
 #include "imaging/IQConvertEngine.h"
@@ -239,6 +240,44 @@ private slots:
         QCOMPARE(entries(out.path()), earlier);
         for (const QString &name : earlier)
             QCOMPARE(BrvTest::fileContents(out.filePath(name)), kEarlier);
+    }
+
+    // Every frame of a long animation waits for the last with a descriptor of its own: past
+    // the soft limit of open files the writer takes what the hard limit allows, and at the
+    // hard limit the frames written so far take their paths before it goes on.
+    void framesBeyondTheOpenFileLimit_data()
+    {
+        QTest::addColumn<QString>("limit");
+        QTest::newRow("soft limit") << "soft";
+        QTest::newRow("hard limit") << "hard";
+    }
+    void framesBeyondTheOpenFileLimit()
+    {
+        QFETCH(QString, limit);
+        constexpr int kFrames = 40;
+        constexpr int kSpare = 12;
+        QTemporaryDir out;
+        const QString source = out.filePath(QStringLiteral("long.gif"));
+        QVERIFY(AnimationFixtures::stickerGif(source, kFrames, QSize(32, 16)));
+        QProcess writer;
+        writer.start(QStringLiteral(BRV_FRAMEWRITER_HELPER),
+                     {QStringLiteral("stills"), source, out.path(), QStringLiteral("0"), limit,
+                      QString::number(kSpare)});
+        QVERIFY(writer.waitForFinished(60000));
+        QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(writer.exitCode(), 0);
+        QStringList expected{QStringLiteral("long.gif")};
+        const QList<QImage> frames = AnimationFixtures::stickerFrames(kFrames, QSize(32, 16));
+        for (int k = 0; k < kFrames; ++k) {
+            const QString name = QStringLiteral("out_%1.png").arg(k + 1);
+            expected << name;
+            // Premultiplied, every transparent pixel is alike whatever colour it keeps.
+            QCOMPARE(QImage(out.filePath(name))
+                         .convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                     frames.at(k).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        }
+        expected.sort();
+        QCOMPARE(entries(out.path()), expected);
     }
 
     void everyFrameGoesThroughTheEngine()
