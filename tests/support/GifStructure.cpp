@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMovie>
 #include <QProcess>
 
 #include <utility>
@@ -248,10 +249,15 @@ QString differenceFromFrames(const QString &path, const QList<QImage> &expected)
     bool available = false;
     const QList<QImage> magick = framesFromImageMagick(path, size.width(), size.height(),
                                                        &available);
-    const QList<std::pair<QString, QList<QImage>>> readers{{QStringLiteral("Qt"),
-                                                            framesFromQt(path)},
-                                                           {QStringLiteral("ImageMagick"),
-                                                            magick}};
+    // QMovie plays the frames as the program's viewer does.
+    QList<QImage> played;
+    QMovie movie(path, "gif");
+    for (int f = 0; f < movie.frameCount() && movie.jumpToFrame(f); ++f)
+        played.append(movie.currentImage().convertToFormat(QImage::Format_RGBA8888));
+    const QList<std::pair<QString, QList<QImage>>> readers{
+        {QStringLiteral("Qt's reader"), framesFromQt(path)},
+        {QStringLiteral("QMovie"), played},
+        {QStringLiteral("ImageMagick"), magick}};
     for (const auto &[reader, frames] : readers) {
         if (reader == QLatin1String("ImageMagick") && !available)
             continue;

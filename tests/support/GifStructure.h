@@ -66,10 +66,10 @@ QList<QImage> framesFromQt(const QString &path);
 QList<QImage> framesFromImageMagick(const QString &path, int width, int height,
                                     bool *available);
 
-// How the frames of the GIF at path, as Qt's reader and ImageMagick compose them, differ from
-// the frames expected: a frame count, a pixel transparent in one and not in the other (alpha
-// below half is transparent), an opaque pixel of another colour. Empty when both show exactly
-// the expected frames; ImageMagick is passed over when it is missing.
+// How the frames of the GIF at path, as Qt's reader, QMovie and ImageMagick compose them,
+// differ from the frames expected: a frame count, a pixel transparent in one and not in the
+// other (alpha below half is transparent), an opaque pixel of another colour. Empty when all
+// show exactly the expected frames; ImageMagick is passed over when it is missing.
 QString differenceFromFrames(const QString &path, const QList<QImage> &expected);
 
 } // namespace GifStructure
