@@ -11,6 +11,7 @@
 #include "writers/IQGifSavingHelper.h"
 #include "documents/IQImageFile.h"
 #include "writers/IQImageSavingHelper.h"
+#include "writers/IQSavingHeler.h"
 #include "workers/IQFramePipeline.h"
 
 IQExportThread::IQExportThread(IQImageFile *imageFile, const QImage &image,
@@ -74,7 +75,8 @@ QString IQExportThread::targetPath(const QString &fileName) const
 bool IQExportThread::saveStill(const QImage &picture, const QString &path) const
 {
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && writeStill(picture, file) && file.commit();
+    return file.open(QIODevice::WriteOnly) && writeStill(picture, file)
+           && IQSavingHeler::commitFile(file);
 }
 
 bool IQExportThread::writeStill(const QImage &picture, QSaveFile &file) const

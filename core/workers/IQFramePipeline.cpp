@@ -16,6 +16,7 @@
 #include "imaging/IQConvertEngine.h"
 #include "imaging/IQImageUtils.h"
 #include "writers/IQGifSavingHelper.h"
+#include "writers/IQSavingHeler.h"
 #include "writers/IQWebpSavingHelper.h"
 
 namespace {
@@ -287,7 +288,7 @@ IQFramePipeline::writeStills(QImage first, int frames, const std::function<QStri
     std::vector<std::unique_ptr<QSaveFile>> waiting;
     const auto commitWaiting = [&waiting] {
         for (const std::unique_ptr<QSaveFile> &file : waiting) {
-            if (!file->commit())
+            if (!IQSavingHeler::commitFile(*file))
                 return false;
         }
         waiting.clear();

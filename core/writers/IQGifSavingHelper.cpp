@@ -162,7 +162,7 @@ bool IQGifSavingHelper::end()
         return false;
     // The save file takes the target's place in one step, keeping a replaced file's
     // permissions.
-    const bool ok = finish() && file->commit();
+    const bool ok = finish() && commitFile(*file);
     discard();
     return ok;
 }
@@ -172,7 +172,8 @@ bool IQGifSavingHelper::saveImage(const QImage &image, const QString &path, int 
     if (image.isNull() || image.width() < kMinimumSide || image.height() < kMinimumSide)
         return false;
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && writeImage(image, file, delay) && file.commit();
+    return file.open(QIODevice::WriteOnly) && writeImage(image, file, delay)
+           && commitFile(file);
 }
 
 bool IQGifSavingHelper::writeImage(const QImage &image, QSaveFile &file, int delay)

@@ -35,7 +35,7 @@ QImage withCompleteColorTable(const QImage &image)
 bool IQImageSavingHelper::save(const QImage &image, const QString &path)
 {
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && write(image, file) && file.commit();
+    return file.open(QIODevice::WriteOnly) && write(image, file) && commitFile(file);
 }
 
 bool IQImageSavingHelper::write(const QImage &source, QSaveFile &file)

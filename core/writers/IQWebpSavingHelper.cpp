@@ -172,7 +172,7 @@ bool IQWebpSavingHelper::writeStill()
     ok = ok && file->write(reinterpret_cast<const char *>(writer.mem), qint64(writer.size))
                    == qint64(writer.size);
     WebPMemoryWriterClear(&writer);
-    return ok && file->commit();
+    return ok && commitFile(*file);
 }
 
 bool IQWebpSavingHelper::writeAnimation()
@@ -185,7 +185,7 @@ bool IQWebpSavingHelper::writeAnimation()
     if (ok) {
         ok = file->write(reinterpret_cast<const char *>(data.bytes), qint64(data.size))
                  == qint64(data.size)
-             && file->commit();
+             && commitFile(*file);
     }
     WebPFree(const_cast<uint8_t *>(data.bytes));
     return ok;

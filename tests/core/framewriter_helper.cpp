@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QSaveFile>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <sys/resource.h>
@@ -27,6 +28,13 @@ int main(int argc, char **argv)
     const QString folder = arguments.at(3);
     const int holdAt = arguments.at(4).toInt();
     if (arguments.size() == 7) {
+        // One file is saved first: the sanitizers check a type the first time they meet it
+        // through a pipe of their own, which finds no descriptor once the limit is reached.
+        QTemporaryDir scratch;
+        QImage pixel(1, 1, QImage::Format_RGB32);
+        pixel.fill(Qt::white);
+        if (!IQImageSavingHelper().save(pixel, scratch.filePath(QStringLiteral("first.png"))))
+            return 6;
         const rlim_t open = rlim_t(QDir(QStringLiteral("/proc/self/fd")).count());
         rlimit limit{};
         getrlimit(RLIMIT_NOFILE, &limit);

@@ -265,7 +265,7 @@ private slots:
                       QString::number(kSpare)});
         QVERIFY(writer.waitForFinished(60000));
         QCOMPARE(writer.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(writer.exitCode(), 0);
+        QVERIFY2(writer.exitCode() == 0, writer.readAllStandardError().right(2000).constData());
         QStringList expected{QStringLiteral("long.gif")};
         const QList<QImage> frames = AnimationFixtures::stickerFrames(kFrames, QSize(32, 16));
         for (int k = 0; k < kFrames; ++k) {

@@ -299,6 +299,43 @@ private slots:
         QCOMPARE(readAll(path).size(), 1);
         QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QFileInfo(path).fileName()});
+        // Written again over the first one.
+        QVERIFY(IQGifSavingHelper::saveImage(BrvTest::gradientImage(30, 20), path, 0));
+        QCOMPARE(readAll(path).value(0).size(), QSize(30, 20));
+        QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(path).fileName()});
+    }
+
+    // An output of the longest name a folder takes is replaced whole by the next one, in
+    // every format, and leaves nothing else.
+    void longestNameIsReplaced_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        for (const char *suffix : {"gif", "webp", "jpg", "png", "bmp"})
+            QTest::newRow(suffix) << QString::fromLatin1(suffix);
+    }
+    void longestNameIsReplaced()
+    {
+        QFETCH(QString, suffix);
+        const QString name = QString(254 - suffix.size(), QLatin1Char('n')) + QLatin1Char('.')
+                             + suffix;
+        const QString path = folder->filePath(name);
+        for (const QSize &size : {QSize(20, 20), QSize(30, 20)}) {
+            QImage image = BrvTest::gradientImage(size.width(), size.height());
+            if (suffix == QLatin1String("gif")) {
+                QVERIFY(IQGifSavingHelper::saveImage(image, path, 0));
+            } else if (suffix == QLatin1String("webp")) {
+                IQWebpSavingHelper helper;
+                QVERIFY(helper.begin(size.width(), size.height(), path));
+                QVERIFY(helper.addFrame(image, 100, 1, 100));
+                QVERIFY(helper.end());
+            } else {
+                QVERIFY(IQImageSavingHelper().save(image, path));
+            }
+            QCOMPARE(readAll(path).value(0).size(), size);
+            QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden),
+                     QStringList{name});
+        }
     }
 
     // A failure or an unfinished helper leaves no file and keeps an earlier one as it was.
