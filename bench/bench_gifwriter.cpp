@@ -1,6 +1,7 @@
-// Encodes two 40-frame 640 x 360 animations with the GIF encoder and prints the time and size:
+// Encodes three 40-frame 640 x 360 animations with the GIF encoder and prints the time and size:
 // one in which every pixel changes in every frame, one in which a small object moves over a
-// still background, whose size is compared with ImageMagick's optimised layers. Both are
+// still background and one in which a disc moves over a transparent canvas, the last two
+// compared in size with ImageMagick's optimised layers. Each is
 // encoded alone, with every token of the thread budget free, and as inside a full batch pool,
 // with none free, so on the calling thread only; the bytes must be the same.
 #include <QCoreApplication>
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -60,6 +62,19 @@ void smallMovingObject(int frame, std::vector<uint8_t> &pixels)
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x)
             setPixel(pixels, 40 + frame * 12 + x, 100 + frame * 3 + y, 250, 220 - frame * 4, 20);
+}
+
+// A sticker: a disc of 60 pixels across that moves over a transparent canvas, so that where
+// it was turns transparent again in every frame, which then paints all it shows.
+void movingSticker(int frame, std::vector<uint8_t> &pixels)
+{
+    std::fill(pixels.begin(), pixels.end(), uint8_t(0));
+    const int cx = 40 + frame * 12;
+    const int cy = 120 + frame * 3;
+    for (int y = cy - 30; y < cy + 30; ++y)
+        for (int x = cx - 30; x < cx + 30; ++x)
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) < 900)
+                setPixel(pixels, x, y, 230, 30 + frame * 4, 40);
 }
 
 // ImageMagick's optimised layers of the same frames, for a size to compare with; -1 without it.
@@ -142,5 +157,6 @@ int main(int argc, char **argv)
         return 1;
     run("every pixel changes", everyPixelChanges, dir.filePath(QStringLiteral("all.gif")), false);
     run("small moving object", smallMovingObject, dir.filePath(QStringLiteral("object.gif")), true);
+    run("moving sticker", movingSticker, dir.filePath(QStringLiteral("sticker.gif")), true);
     return 0;
 }
