@@ -1,6 +1,7 @@
 #include "imaging/IQConvertEngine.h"
 
 #include <QColor>
+#include <QColorSpace>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRect>
@@ -123,6 +124,7 @@ QImage IQConvertEngine::process(QImage image)
         return QImage();
     const bool swapped = angle == 90 || angle == 270;
     const QSize unturned = swapped ? target.transposed() : target;
+    const QColorSpace space = image.colorSpace();
     QImage result = std::move(image);
     if (unturned != result.size()) {
         // A shrink and a quarter turn alone are made in one pass, the same pixels.
@@ -174,6 +176,9 @@ QImage IQConvertEngine::process(QImage image)
         result.setDotsPerMeterX(dotsPerMeter);
         result.setDotsPerMeterY(dotsPerMeter);
     }
+    // The numbers keep the colours they stand for, whatever made the image anew.
+    if (result.colorSpace() != space)
+        result.setColorSpace(space);
     return result;
 }
 

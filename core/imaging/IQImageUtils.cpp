@@ -1,5 +1,6 @@
 #include "imaging/IQImageUtils.h"
 
+#include <QColorSpace>
 #include <QRunnable>
 #include <QThread>
 #include <QThreadPool>
@@ -255,6 +256,7 @@ void copyTurnedMetadata(const QImage &image, QImage *turned)
     const QStringList keys = image.textKeys();
     for (const QString &key : keys)
         turned->setText(key, image.text(key));
+    turned->setColorSpace(image.colorSpace());
 }
 
 bool isOpaque(const QImage &image)
@@ -275,6 +277,46 @@ QImage pixmapForm(const QImage &image)
         return QImage();
     return image.convertToFormat(isOpaque(image) ? QImage::Format_RGB32
                                                  : QImage::Format_ARGB32_Premultiplied);
+}
+
+bool needsSRgb(const QImage &image)
+{
+    const QColorSpace &space = image.colorSpace();
+    return space.isValid() && space != QColorSpace(QColorSpace::SRgb);
+}
+
+QImage toSRgb(QImage image)
+{
+    if (image.isNull() || !needsSRgb(image))
+        return image;
+    // In the image's own memory when nobody shares it; Qt spreads a large one over its pool.
+    image.convertToColorSpace(QColorSpace(QColorSpace::SRgb));
+    return image;
+}
+
+bool readUpright(QImageReader &reader, QImage *image)
+{
+    const QImageIOHandler::Transformations turn = reader.autoTransform()
+                                                      ? reader.transformation()
+                                                      : QImageIOHandler::TransformationNone;
+    if (!(turn & QImageIOHandler::TransformationRotate90))
+        return reader.read(image);
+    // Read as stored and turned here as Qt turns it, mirrored first.
+    reader.setAutoTransform(false);
+    const bool read = reader.read(image);
+    reader.setAutoTransform(true);
+    if (!read)
+        return false;
+    if (turn == QImageIOHandler::TransformationRotate270) {
+        *image = quarterTurned(*image, 270);
+    } else {
+        const bool mirror = turn & QImageIOHandler::TransformationMirror;
+        const bool flip = turn & QImageIOHandler::TransformationFlip;
+        if (mirror || flip)
+            *image = image->mirrored(mirror, flip);
+        *image = quarterTurned(*image, 90);
+    }
+    return !image->isNull();
 }
 
 bool isWithinLimits(const QSize &size)
@@ -328,8 +370,11 @@ double scaleToFill(int *width, int *height, int targetWidth, int targetHeight, b
 QImage quarterTurned(const QImage &image, int angle, QImage *storage)
 {
     Q_ASSERT(angle == 90 || angle == 270);
-    if (image.isNull() || image.depth() != 32 || image.colorCount() > 0)
-        return image.transformed(QTransform().rotate(angle));
+    if (image.isNull() || image.depth() != 32 || image.colorCount() > 0) {
+        QImage turned = image.transformed(QTransform().rotate(angle));
+        turned.setColorSpace(image.colorSpace());
+        return turned;
+    }
 
     const int w = image.width();
     const int h = image.height();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QImageReader>
 #include <QRect>
 #include <QSize>
 #include <QtGlobal>
@@ -26,6 +27,18 @@ bool isOpaque(const QImage &image);
 // with alpha premultiplied, so that a pixmap takes them as they are; null for another format.
 QImage pixmapForm(const QImage &image);
 
+// True when the image carries a colour space other than sRGB: its numbers mean other colours
+// than the same numbers on an sRGB screen, or in a file that carries no profile.
+bool needsSRgb(const QImage &image);
+// The image with its colours as they are on an sRGB screen, tagged sRGB, of the same format;
+// an image without a colour space, or in sRGB, is handed back as it is, no pixel copied.
+QImage toSRgb(QImage image);
+
+// Reads the reader's next image into image as QImageReader::read does, turned upright when the
+// reader's auto-transform asks for it, as Qt turns it, but keeping the image's colour space,
+// which Qt drops on a quarter turn.
+bool readUpright(QImageReader &reader, QImage *image);
+
 // Fits size into the box without enlarging. The outputs get the fitted width and height;
 // the result is 1.0 when the size already fits, else the ratio less 0.001.
 double fitSizeInRect(const QSize &size, const QRect &box, double *width = nullptr,
@@ -40,7 +53,7 @@ double scaleToFit(int *width, int *height, int targetWidth, int targetHeight);
 double scaleToFill(int *width, int *height, int targetWidth, int targetHeight, bool enlarge);
 
 // The image turned clockwise by angle (90 or 270) degrees: the same pixels and metadata as
-// QImage::transformed with that rotation. Images of four bytes a pixel are turned in bands, on
+// QImage::transformed with that rotation, and the image's colour space, which that drops. Images of four bytes a pixel are turned in bands, on
 // the calling thread and on as many threads of Qt's global pool as the thread budget leases;
 // any other is left to QImage::transformed.
 // storage, when given, is an image whose pixels nobody needs any more: when it holds as many
@@ -49,8 +62,8 @@ double scaleToFill(int *width, int *height, int targetWidth, int targetHeight, b
 // null. Otherwise storage is left as it is.
 QImage quarterTurned(const QImage &image, int angle, QImage *storage = nullptr);
 
-// Gives turned the metadata that a turn of image keeps: its resolution, device pixel ratio and
-// texts.
+// Gives turned the metadata that a turn of image keeps: its resolution, device pixel ratio,
+// texts and colour space.
 void copyTurnedMetadata(const QImage &image, QImage *turned);
 
 // Turns a block of width x rows four-byte pixels clockwise by angle (90 or 270) degrees into

@@ -186,7 +186,15 @@ QImage IQFramePipeline::readFirstFrame()
             }
         }
     }
-    if (!imageReader.read(&image))
+    if (!IQImageUtils::readUpright(imageReader, &image))
+        return QImage();
+    return image;
+}
+
+QImage IQFramePipeline::readNext()
+{
+    QImage image;
+    if (!IQImageUtils::readUpright(imageReader, &image))
         return QImage();
     return image;
 }
@@ -196,16 +204,16 @@ QImage IQFramePipeline::readFrame(int k)
     // A reader that cannot jump goes on with its next image, which is frame k here.
     if (k > 0)
         imageReader.jumpToImage(k);
-    return imageReader.read();
+    return readNext();
 }
 
 QImage IQFramePipeline::readFrameAt(int n)
 {
     if (n > 0 && imageReader.jumpToImage(n))
-        return imageReader.read();
+        return readNext();
     QImage frame;
     for (int i = 0; i <= n; ++i) {
-        frame = imageReader.read();
+        frame = readNext();
         if (frame.isNull())
             break;
     }

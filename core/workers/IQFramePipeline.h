@@ -87,6 +87,8 @@ public:
                        const std::function<bool(const QImage &, QSaveFile &)> &write);
 
 private:
+    // The reader's next image, upright with its colour space, or a null image.
+    QImage readNext();
     // Reads, processes and adds frames 1 .. frames - 1 after the first was added.
     Result addFurtherFrames(int frames, const std::function<bool(QImage &)> &add);
     bool stopped() const { return stopCheck && stopCheck(); }

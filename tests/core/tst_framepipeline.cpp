@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <QColorSpace>
+
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -339,6 +341,46 @@ private slots:
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x)
                 QVERIFY(image.pixelColor(x, y) != QColor(Qt::red));
+        }
+    }
+
+    void turnedPhotoKeepsItsProfile_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("orientation");
+        for (const QString format : {"jpg", "webp"}) {
+            for (int orientation = 1; orientation <= 8; ++orientation)
+                QTest::addRow("%s %d", qPrintable(format), orientation) << format << orientation;
+        }
+    }
+    // A photo is read upright, exactly as Qt's reader turns it, with the colour profile that
+    // Qt's quarter turn drops.
+    void turnedPhotoKeepsItsProfile()
+    {
+        QFETCH(QString, format);
+        QFETCH(int, orientation);
+        QImage picture = BrvTest::gradientImage(24, 16, QImage::Format_RGB32);
+        picture.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+        const QString path = sources.filePath("turned." + format);
+        QVERIFY(format == "jpg" ? ImageFixtures::jpegWithOrientation(path, picture, orientation)
+                                : ImageFixtures::webpWithMetadata(path, picture, orientation,
+                                                                  picture.colorSpace().iccProfile()));
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        const QImage expected = reader.read();
+        QVERIFY(!expected.isNull());
+
+        IQFramePipeline pipeline(path);
+        QVERIFY(pipeline.open());
+        const QImage first = pipeline.readFirstFrame();
+        IQFramePipeline again(path);
+        QVERIFY(again.open());
+        for (const QImage &read : {first, again.readFrameAt(0)}) {
+            QCOMPARE(read.format(), expected.format());
+            QVERIFY(read == expected);
+            QCOMPARE(read.dotsPerMeterX(), expected.dotsPerMeterX());
+            QCOMPARE(read.textKeys(), expected.textKeys());
+            QCOMPARE(read.colorSpace(), QColorSpace(QColorSpace::AdobeRgb));
         }
     }
 

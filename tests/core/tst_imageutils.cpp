@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <QColorSpace>
+
 #include "imaging/IQImageUtils.h"
 
 class tst_ImageUtils : public QObject
@@ -135,6 +137,7 @@ private slots:
         source.setDotsPerMeterX(2835);
         source.setDotsPerMeterY(3780);
         source.setText(QStringLiteral("Comment"), QStringLiteral("turned"));
+        source.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
 
         const QImage expected = source.transformed(QTransform().rotate(angle));
         const QImage turned = IQImageUtils::quarterTurned(source, angle);
@@ -146,6 +149,8 @@ private slots:
         QCOMPARE(turned.devicePixelRatio(), expected.devicePixelRatio());
         QCOMPARE(turned.textKeys(), expected.textKeys());
         QCOMPARE(turned.text(QStringLiteral("Comment")), expected.text(QStringLiteral("Comment")));
+        // Which QImage::transformed drops: the numbers keep the colours they stand for.
+        QCOMPARE(turned.colorSpace(), source.colorSpace());
 
         // Written into storage of as many pixels, the same image; other storage is left alone.
         QImage storage(size.height(), size.width(), source.format());
@@ -156,11 +161,31 @@ private slots:
         QCOMPARE(intoStorage.dotsPerMeterX(), expected.dotsPerMeterX());
         QCOMPARE(intoStorage.text(QStringLiteral("Comment")),
                  expected.text(QStringLiteral("Comment")));
+        QCOMPARE(intoStorage.colorSpace(), source.colorSpace());
         QCOMPARE(storage.isNull(), fits);
         QImage shared(size, source.format());
         const QImage holder = shared;
         IQImageUtils::quarterTurned(source, angle, &shared);
         QVERIFY(!shared.isNull());
+    }
+
+    // An image without a colour space, or in sRGB, is handed back with its own pixels.
+    void toSRgbOfUntaggedCopiesNothing_data()
+    {
+        QTest::addColumn<QColorSpace>("space");
+        QTest::newRow("none") << QColorSpace();
+        QTest::newRow("sRGB") << QColorSpace(QColorSpace::SRgb);
+    }
+    void toSRgbOfUntaggedCopiesNothing()
+    {
+        QFETCH(QColorSpace, space);
+        QImage source(1500, 1100, QImage::Format_RGB32);
+        source.fill(qRgb(220, 2, 0));
+        source.setColorSpace(space);
+        QVERIFY(!IQImageUtils::needsSRgb(source));
+        const QImage same = IQImageUtils::toSRgb(source);
+        QCOMPARE(same.constBits(), source.constBits());
+        QCOMPARE(same.colorSpace(), space);
     }
 
     // The bands meant for Qt's global pool are done by the caller when every pool thread is
