@@ -2,6 +2,8 @@
 
 #include <QImageReader>
 
+#include "imaging/IQImageUtils.h"
+
 namespace {
 
 constexpr int kFrameDelayMs = 100;
@@ -65,7 +67,8 @@ QImage QHEICMovie::decode(int frameNumber)
 
 QPixmap QHEICMovie::currentPixmap()
 {
-    return QPixmap::fromImage(currentImage(), Qt::AutoColor);
+    // Shown as its colours are on an sRGB screen.
+    return QPixmap::fromImage(IQImageUtils::toSRgb(currentImage()), Qt::AutoColor);
 }
 
 bool QHEICMovie::jumpToFrame(int frameNumber)

@@ -103,9 +103,15 @@ QPixmap QStdMovie::currentPixmap()
         QImage drawn = m_frames->takeShownPixels();
         if (!drawn.isNull())
             return QPixmap::fromImage(std::move(drawn), Qt::NoOpaqueDetection);
-        return QPixmap::fromImage(m_frames->image());
+        return QPixmap::fromImage(IQImageUtils::toSRgb(m_frames->image()));
     }
-    return isValid() ? m_movie->currentPixmap() : QPixmap();
+    if (!isValid())
+        return QPixmap();
+    // Shown as its colours are on an sRGB screen.
+    const QImage frame = m_movie->currentImage();
+    if (IQImageUtils::needsSRgb(frame))
+        return QPixmap::fromImage(IQImageUtils::toSRgb(frame));
+    return m_movie->currentPixmap();
 }
 
 bool QStdMovie::jumpToFrame(int frameNumber)

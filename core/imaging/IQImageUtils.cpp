@@ -275,8 +275,15 @@ QImage pixmapForm(const QImage &image)
 {
     if (image.format() != QImage::Format_ARGB32)
         return QImage();
-    return image.convertToFormat(isOpaque(image) ? QImage::Format_RGB32
-                                                 : QImage::Format_ARGB32_Premultiplied);
+    const QImage::Format format =
+        isOpaque(image) ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+    if (!needsSRgb(image))
+        return image.convertToFormat(format);
+    // Its colours converted before alpha is multiplied in, and the copy that makes then
+    // brought to the pixmap's form in place.
+    QImage pixels = toSRgb(image);
+    pixels.convertTo(format);
+    return pixels;
 }
 
 bool needsSRgb(const QImage &image)

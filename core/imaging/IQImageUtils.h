@@ -24,7 +24,8 @@ bool isWithinLimits(const QSize &size);
 // True when every pixel of a 32-bit ARGB image is fully opaque.
 bool isOpaque(const QImage &image);
 // A 32-bit ARGB image in the form QPixmap::fromImage gives its pixels, opaque as 32-bit RGB and
-// with alpha premultiplied, so that a pixmap takes them as they are; null for another format.
+// with alpha premultiplied, so that a pixmap takes them as they are, and in the colours an sRGB
+// screen shows (see toSRgb); null for another format.
 QImage pixmapForm(const QImage &image);
 
 // True when the image carries a colour space other than sRGB: its numbers mean other colours

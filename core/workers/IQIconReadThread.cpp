@@ -37,14 +37,21 @@ QImage readPicture(const QString &path, QSize *originalSize)
     reader.setAutoTransform(true);
     if (IQFileUtils::isHeic(path)) {
         // The HEIF plug-in cannot decode at a smaller size.
-        const QImage image = reader.read();
+        QImage image;
+        if (!IQImageUtils::readUpright(reader, &image))
+            image = QImage();
         *originalSize = image.size();
-        return image.scaled(fittedSize(*originalSize), Qt::KeepAspectRatioByExpanding,
-                            Qt::SmoothTransformation);
+        return IQImageUtils::toSRgb(image.scaled(fittedSize(*originalSize),
+                                                 Qt::KeepAspectRatioByExpanding,
+                                                 Qt::SmoothTransformation));
     }
     *originalSize = reader.size();
     reader.setScaledSize(fittedSize(*originalSize));
-    return reader.read();
+    QImage image;
+    if (!IQImageUtils::readUpright(reader, &image))
+        return QImage();
+    // Shown as its colours are on an sRGB screen.
+    return IQImageUtils::toSRgb(std::move(image));
 }
 
 // The tile: the picture centred in the picture area, shrunk to fit it with its aspect ratio

@@ -130,7 +130,10 @@ bool IQImageReadThread::readStaticImage()
 {
     QImageReader reader(m_path, QByteArray());
     reader.setAutoTransform(true);
-    QImage image = reader.read();
+    QImage image;
+    // A decoder that stops early leaves what it made in the image; nothing of it is shown.
+    if (!IQImageUtils::readUpright(reader, &image))
+        image = QImage();
     // The page that asked has gone on without this picture.
     if (isInterruptionRequested())
         return false;
@@ -144,6 +147,8 @@ bool IQImageReadThread::readStaticImage()
     // twice meanwhile. Smooth scaling hands back premultiplied pixels: convert again, so that
     // every image arrives in the one format whatever its width.
     image.convertTo(QImage::Format_ARGB32);
+    // Shown as its colours are on an sRGB screen; its pixels are not shared yet, so in place.
+    image = IQImageUtils::toSRgb(std::move(image));
     image = image.scaled(widthRoundedUpTo4(image.width()), image.height(), Qt::IgnoreAspectRatio,
                          Qt::SmoothTransformation)
                 .convertToFormat(QImage::Format_ARGB32);

@@ -306,7 +306,7 @@ private slots:
     void drawsAsQtsReaders()
     {
         // Played forward from the start, every frame is the one Qt's reader gives there,
-        // pixel for pixel, and plays for as long.
+        // pixel for pixel, and plays for as long; its pixmap shows it on an sRGB screen.
         QFETCH(QString, name);
         QStdMovie movie;
         QVERIFY(movie.open(path(name), formatOf(name)));
@@ -328,7 +328,11 @@ private slots:
             QCOMPARE(movie.currentImage().colorSpace(), space);
             const QString differs = difference(movie.currentImage(), expected);
             QVERIFY2(differs.isEmpty(), qPrintable(QStringLiteral("frame %1 %2").arg(n).arg(differs)));
-            QCOMPARE(movie.currentPixmap().toImage(), QPixmap::fromImage(expected).toImage());
+            // The pixmap shows the frame as its colours are on an sRGB screen.
+            QImage shown = expected;
+            shown.setColorSpace(space);
+            QCOMPARE(movie.currentPixmap().toImage(),
+                     QPixmap::fromImage(IQImageUtils::toSRgb(shown)).toImage());
             QCOMPARE(movie.nextFrameDelay(), reader.nextImageDelay());
         }
     }
