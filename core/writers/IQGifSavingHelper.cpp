@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "imaging/IQImageUtils.h"
 #include "writers/IQGifWriter.h"
 
 namespace {
@@ -128,6 +129,8 @@ bool IQGifSavingHelper::addFrame(QImage &frame, int delay)
 {
     if (!writer || frame.isNull())
         return false;
+    // A GIF carries no colour profile: its colours are those an sRGB screen shows.
+    frame = IQImageUtils::toSRgb(std::move(frame));
     if (frame.width() != width || frame.height() != height) {
         // Qt spreads a large smooth scale over its global thread pool, beside the threads that
         // the thread budget counts; run as one task of that pool it stays on that one thread,

@@ -5,6 +5,9 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <utility>
+
+#include "imaging/IQImageUtils.h"
 
 namespace {
 // Damaged files can leave an indexed image with indices past its colour table, which a writer
@@ -30,6 +33,12 @@ QImage withCompleteColorTable(const QImage &image)
     complete.setColorTable(table);
     return complete;
 }
+
+// The formats whose writers put the image's colour profile into the file.
+bool carriesProfile(const QByteArray &format)
+{
+    return format == "jpg" || format == "jpeg" || format == "png" || format == "webp";
+}
 } // namespace
 
 bool IQImageSavingHelper::save(const QImage &image, const QString &path)
@@ -40,9 +49,12 @@ bool IQImageSavingHelper::save(const QImage &image, const QString &path)
 
 bool IQImageSavingHelper::write(const QImage &source, QSaveFile &file)
 {
-    const QImage image = withCompleteColorTable(source);
     // The writer cannot see the suffix through a save file, so it is given as the format.
     const QByteArray format = QFileInfo(file.fileName()).suffix().toLower().toLatin1();
+    QImage image = withCompleteColorTable(source);
+    // A format that carries no colour profile gets the colours an sRGB screen shows.
+    if (!carriesProfile(format))
+        image = IQImageUtils::toSRgb(std::move(image));
     QImageWriter writer(&file, format);
     // PNG is lossless: its writer reads a quality as the zlib level backwards (90 stores the
     // pixels uncompressed), so it keeps its own default compression.

@@ -1,9 +1,11 @@
 #include "writers/IQWebpSavingHelper.h"
 
+#include <QColorSpace>
 #include <QSaveFile>
 
 #include <webp/encode.h>
 
+#include "imaging/IQImageUtils.h"
 #include "imaging/IQThreadBudget.h"
 
 void IQWebpSavingHelper::EncoderDeleter::operator()(WebPAnimEncoder *encoder) const
@@ -78,6 +80,7 @@ void IQWebpSavingHelper::discard()
     timestamp = 0;
     frames = 0;
     firstFrame = QImage();
+    profile.clear();
 }
 
 bool IQWebpSavingHelper::begin(int width, int height, const QString &path)
@@ -127,6 +130,8 @@ bool IQWebpSavingHelper::addFrame(QImage &frame, int duration, int lossless, int
     bool ok = false;
     WebPConfig config;
     if (!frame.isNull() && makeConfig(&config, lossless, quality)) {
+        if (frames == 0 && IQImageUtils::needsSRgb(frame))
+            profile = frame.colorSpace().iccProfile();
         fitToCanvas(frame, width, height);
         // Other formats (premultiplied, fewer bits) are unpacked to plain 32-bit pixels first.
         const QImage pixels = isImportable(frame.format())
@@ -169,10 +174,9 @@ bool IQWebpSavingHelper::writeStill()
     picture.custom_ptr = &writer;
     bool ok = WebPEncode(&config, &picture);
     WebPPictureFree(&picture);
-    ok = ok && file->write(reinterpret_cast<const char *>(writer.mem), qint64(writer.size))
-                   == qint64(writer.size);
+    ok = ok && writeFile(writer.mem, writer.size);
     WebPMemoryWriterClear(&writer);
-    return ok && commitFile(*file);
+    return ok;
 }
 
 bool IQWebpSavingHelper::writeAnimation()
@@ -182,12 +186,33 @@ bool IQWebpSavingHelper::writeAnimation()
     WebPData data;
     WebPDataInit(&data);
     ok = ok && WebPAnimEncoderAssemble(encoder.get(), &data);
-    if (ok) {
-        ok = file->write(reinterpret_cast<const char *>(data.bytes), qint64(data.size))
-                 == qint64(data.size)
-             && commitFile(*file);
-    }
+    ok = ok && writeFile(data.bytes, data.size);
     WebPFree(const_cast<uint8_t *>(data.bytes));
+    return ok;
+}
+
+bool IQWebpSavingHelper::writeFile(const uint8_t *bytes, size_t size)
+{
+    if (profile.isEmpty()) {
+        return file->write(reinterpret_cast<const char *>(bytes), qint64(size)) == qint64(size)
+               && commitFile(*file);
+    }
+    // The encoded file with the profile as its ICCP chunk: libwebp's muxer adds the extended
+    // header that says so and leaves the image data as they are.
+    const WebPData encoded = {bytes, size};
+    const WebPData icc = {reinterpret_cast<const uint8_t *>(profile.constData()),
+                          size_t(profile.size())};
+    const std::unique_ptr<WebPMux, void (*)(WebPMux *)> mux(WebPMuxCreate(&encoded, 0),
+                                                             WebPMuxDelete);
+    WebPData tagged;
+    WebPDataInit(&tagged);
+    bool ok = mux && WebPMuxSetChunk(mux.get(), "ICCP", &icc, 0) == WEBP_MUX_OK
+              && WebPMuxAssemble(mux.get(), &tagged) == WEBP_MUX_OK;
+    ok = ok
+         && file->write(reinterpret_cast<const char *>(tagged.bytes), qint64(tagged.size))
+                == qint64(tagged.size)
+         && commitFile(*file);
+    WebPDataClear(&tagged);
     return ok;
 }
 

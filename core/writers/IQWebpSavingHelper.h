@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <webp/mux.h>
@@ -14,7 +15,9 @@ class QSaveFile;
 // animation encoder; a single frame becomes a still WebP file, which every reader takes. The
 // bytes go to a temporary file beside the target that takes its place only when end succeeds;
 // otherwise, or when the helper is destroyed first, nothing is left behind and an earlier file
-// at the path stays as it was.
+// at the path stays as it was. A first frame that carries a colour profile other than sRGB gives
+// the file that profile as its ICCP chunk, the pixels encoded as they are; the file of a frame
+// without one, or in sRGB, carries none.
 class IQWebpSavingHelper : public IQSavingHeler
 {
 public:
@@ -44,6 +47,8 @@ private:
     bool addToAnimation(const QImage &pixels, int startTime, int lossless, int quality);
     bool writeStill();
     bool writeAnimation();
+    // Writes the encoded file, with the profile when there is one, and commits it.
+    bool writeFile(const uint8_t *bytes, size_t size);
 
     int width = 0;
     int height = 0;
@@ -56,4 +61,5 @@ private:
     QImage firstFrame;
     int firstLossless = 0;
     int firstQuality = 0;
+    QByteArray profile; // the ICC profile the file carries, or none
 };

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QCryptographicHash>
 #include <QImageReader>
 #include <QImageWriter>
@@ -9,6 +10,9 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <memory>
+
+#include <webp/mux.h>
 
 #include "BrvTest.h"
 #include "GifStructure.h"
@@ -526,6 +530,86 @@ private slots:
                          {path, QStringLiteral("-o"), folder->filePath(QStringLiteral("x.png"))});
             QVERIFY(decode.waitForFinished(60000));
             QCOMPARE(decode.exitCode(), 0);
+        }
+    }
+
+    void webpKeepsTheProfile_data()
+    {
+        QTest::addColumn<int>("frameCount");
+        QTest::addColumn<int>("lossless");
+        QTest::addColumn<QColorSpace>("space");
+        const QList<QPair<QString, QColorSpace>> spaces = {
+            {"Adobe RGB", QColorSpace(QColorSpace::AdobeRgb)},
+            {"Display P3", QColorSpace(QColorSpace::DisplayP3)},
+            {"sRGB", QColorSpace(QColorSpace::SRgb)}};
+        for (const auto &space : spaces) {
+            QTest::addRow("one lossy frame, %s", qPrintable(space.first)) << 1 << 0 << space.second;
+            QTest::addRow("one lossless frame, %s", qPrintable(space.first))
+                << 1 << 1 << space.second;
+            QTest::addRow("three frames, %s", qPrintable(space.first)) << 3 << 0 << space.second;
+        }
+    }
+    // Frames in another space than sRGB give the file their profile as its ICCP chunk, and the
+    // image data of the same frames without one; frames in sRGB give the bytes of frames
+    // without one.
+    void webpKeepsTheProfile()
+    {
+        QFETCH(int, frameCount);
+        QFETCH(int, lossless);
+        QFETCH(QColorSpace, space);
+        const auto write = [&](const QString &path, const QColorSpace &frameSpace) {
+            IQWebpSavingHelper helper;
+            if (!helper.begin(64, 48, path))
+                return false;
+            for (int i = 0; i < frameCount; ++i) {
+                QImage frame = webpFrame(QSize(64, 48), QImage::Format_ARGB32, i == 1, i);
+                frame.setColorSpace(frameSpace);
+                if (!helper.addFrame(frame, 100, lossless, 80))
+                    return false;
+            }
+            return helper.end();
+        };
+        const QString tagged = folder->filePath(QStringLiteral("tagged.webp"));
+        const QString plain = folder->filePath(QStringLiteral("plain.webp"));
+        QVERIFY(write(tagged, space));
+        QVERIFY(write(plain, QColorSpace()));
+
+        const QByteArray taggedBytes = BrvTest::fileContents(tagged);
+        const QByteArray plainBytes = BrvTest::fileContents(plain);
+        QVERIFY(!plainBytes.contains("ICCP"));
+        if (space == QColorSpace(QColorSpace::SRgb)) {
+            QVERIFY(taggedBytes == plainBytes);
+            return;
+        }
+        QImageReader reader(tagged);
+        QCOMPARE(reader.read().colorSpace(), space);
+        QCOMPARE(reader.imageCount(), frameCount);
+
+        const auto muxOf = [](const QByteArray &bytes) {
+            const WebPData data{reinterpret_cast<const uint8_t *>(bytes.constData()),
+                                size_t(bytes.size())};
+            return std::unique_ptr<WebPMux, void (*)(WebPMux *)>(WebPMuxCreate(&data, 0),
+                                                                 WebPMuxDelete);
+        };
+        const auto taggedMux = muxOf(taggedBytes);
+        const auto plainMux = muxOf(plainBytes);
+        QVERIFY(taggedMux && plainMux);
+        WebPData icc;
+        QCOMPARE(WebPMuxGetChunk(taggedMux.get(), "ICCP", &icc), WEBP_MUX_OK);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(icc.bytes), int(icc.size)),
+                 space.iccProfile());
+        for (int n = 1; n <= frameCount; ++n) {
+            WebPMuxFrameInfo taggedFrame;
+            WebPMuxFrameInfo plainFrame;
+            QCOMPARE(WebPMuxGetFrame(taggedMux.get(), uint32_t(n), &taggedFrame), WEBP_MUX_OK);
+            QCOMPARE(WebPMuxGetFrame(plainMux.get(), uint32_t(n), &plainFrame), WEBP_MUX_OK);
+            const auto bytesOf = [](const WebPData &data) {
+                return QByteArray(reinterpret_cast<const char *>(data.bytes), int(data.size));
+            };
+            QVERIFY(bytesOf(taggedFrame.bitstream) == bytesOf(plainFrame.bitstream));
+            QCOMPARE(taggedFrame.duration, plainFrame.duration);
+            WebPDataClear(&taggedFrame.bitstream);
+            WebPDataClear(&plainFrame.bitstream);
         }
     }
 
