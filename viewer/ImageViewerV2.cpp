@@ -15,6 +15,7 @@
 #include "ViewPixmapItem.h"
 #include "ViewPrescaler.h"
 #include "documents/QMovieProxy.h"
+#include "imaging/IQReleaseBehind.h"
 
 namespace {
 
@@ -99,10 +100,12 @@ ImageViewerV2::~ImageViewerV2()
     m_animationTimer->stop();
     m_scaleTimer->stop();
     stopScrollTimelines();
+    QImage shown = releasedPixels();
     m_scene->removeItem(m_item.get());
     m_item.reset();
     m_animation.close();
     m_pixmap.reset();
+    IQReleaseBehind::release(std::move(shown));
     setScene(nullptr);
     m_scene.reset();
 }
@@ -773,9 +776,18 @@ void ImageViewerV2::setPixmapOnItem(std::unique_ptr<QPixmap> pixmap)
 {
     m_prescaler->cancel();
     m_item->clearPrescaled();
+    QImage shown = releasedPixels();
     m_pixmap = std::move(pixmap);
     m_pixmap->setDevicePixelRatio(m_dpr);
     m_item->setPixmap(*m_pixmap);
+    IQReleaseBehind::release(std::move(shown));
+}
+
+QImage ImageViewerV2::releasedPixels() const
+{
+    // The pixmap's own pixels, shared: once the view lets go of the pixmap, they are what is
+    // left of it.
+    return m_pixmap ? m_pixmap->toImage() : QImage();
 }
 
 void ImageViewerV2::displayPixmap(std::unique_ptr<QPixmap> pixmap)
@@ -804,9 +816,11 @@ void ImageViewerV2::reset()
     stopScrollTimelines();
     m_prescaler->cancel();
     m_item->clearPrescaled();
+    QImage shown = releasedPixels();
     m_item->setPixmap(QPixmap());
     m_item->setScale(1.0);
     m_pixmap.reset();
+    IQReleaseBehind::release(std::move(shown));
     stopAnimation();
     m_animation.close();
     m_pendingFrame = -1;

@@ -183,6 +183,8 @@ private:
     void restoreViewCentre();
     void enterLockMode();
     void setPixmapOnItem(std::unique_ptr<QPixmap> pixmap);
+    // The pixels of the pixmap shown, to be freed off this thread once it goes.
+    QImage releasedPixels() const;
     void displayPixmap(std::unique_ptr<QPixmap> pixmap);
     void updatePixmap(std::unique_ptr<QPixmap> pixmap);
     void reset();

@@ -17,6 +17,7 @@
 #include "documents/IQGifFrames.h"
 #include "documents/IQWebpFrames.h"
 #include "imaging/IQImageUtils.h"
+#include "imaging/IQReleaseBehind.h"
 #include "imaging/IQThreadBudget.h"
 
 #if defined(__GLIBC__)
@@ -399,8 +400,26 @@ IQComposedFrames::~IQComposedFrames()
         m_behind->destroying = true;
         m_behind->stopping = true;
         m_behind->thread.join();
+        releaseDrawing(m_behind->drawing);
+        IQReleaseBehind::release(std::move(m_behind->pixels));
     }
     stopReading();
+    // A huge canvas is freed behind: the window goes on meanwhile.
+    releaseDrawing(m_drawn);
+    IQReleaseBehind::release(std::move(m_shown));
+    IQReleaseBehind::release(std::move(m_shownPixels));
+}
+
+void IQComposedFrames::releaseDrawing(Drawing &drawing)
+{
+    IQReleaseBehind::release(std::move(drawing.canvas.image));
+    IQReleaseBehind::release(std::move(drawing.canvas.covered));
+}
+
+void IQComposedFrames::dropDrawing(Drawing &drawing)
+{
+    IQReleaseBehind::drop(drawing.canvas.image);
+    IQReleaseBehind::drop(drawing.canvas.covered);
 }
 
 void IQComposedFrames::stopReading()
@@ -585,8 +604,9 @@ void IQComposedFrames::read()
             noteUndecodable(last + 1);
         m_read = m_count.load();
     }
+    dropDrawing(drawing);
     drawing = Drawing();
-    wholeCanvas = QImage();
+    IQReleaseBehind::drop(wholeCanvas);
 #if defined(__GLIBC__)
     // The frames decoded on the way are gone; glibc keeps their pages unless asked.
     malloc_trim(0);
@@ -745,7 +765,10 @@ QImage IQComposedFrames::takeShownPixels()
 {
     QImage pixels = std::move(m_shownPixels);
     m_shownPixels = QImage();
-    return m_shownPixelsFrame == m_drawn.current ? pixels : QImage();
+    if (m_shownPixelsFrame == m_drawn.current)
+        return pixels;
+    IQReleaseBehind::release(std::move(pixels));
+    return QImage();
 }
 
 bool IQComposedFrames::isDrawingBehind() const
@@ -770,6 +793,7 @@ bool IQComposedFrames::jumpTo(int frame)
     if (behind == frame)
         return false;
     m_shownFrame = -1;
+    IQReleaseBehind::release(std::move(m_shownPixels));
     m_shownPixels = QImage();
     QString error;
     draw(m_drawn, frame, {}, &error);
@@ -816,12 +840,14 @@ int IQComposedFrames::draw(Drawing &drawing, int frame, const std::function<bool
         if (reached < base) {
             // Nothing drawn: what was drawn before stays.
             drawing.decoded = std::move(fresh.decoded);
+            dropDrawing(fresh);
             if (fresh.canvas.image.isNull())
                 *error = QStringLiteral("No memory for frame %1").arg(frame);
             return drawing.current;
         }
         fresh.current = reached;
         // The canvas drawn before goes before anything else is made.
+        dropDrawing(drawing);
         drawing = std::move(fresh);
     }
     if (reached < frame && !(stop && stop())) {
@@ -849,6 +875,7 @@ void IQComposedFrames::drawBehind(int frame)
         // Ended with another frame: a new thread goes on from what that one drew.
         m_behind->thread.join();
         m_behind->done = false;
+        IQReleaseBehind::release(std::move(m_behind->pixels));
         m_behind->pixels = QImage();
         m_behind->pixelsFrame = -1;
         m_behind->error.clear();
@@ -862,7 +889,9 @@ void IQComposedFrames::drawBehind(int frame)
         m_drawn.file = m_file.get();
         m_drawn.current = m_behind->drawing.current;
         m_shownFrame = -1;
+        IQReleaseBehind::release(std::move(m_shown));
         m_shown = QImage();
+        IQReleaseBehind::release(std::move(m_shownPixels));
         m_shownPixels = QImage();
     }
     try {
@@ -895,19 +924,27 @@ void IQComposedFrames::runBehind()
             if (drawing.current != target)
                 draw(drawing, target, stop, &error);
             // The pixels a pixmap takes as they are; the canvas drawn before is gone by now,
-            // so that a huge canvas is held at most three times: here, these, and on screen.
-            if (!stop() && !drawing.canvas.image.isNull())
-                pixels = IQImageUtils::pixmapForm(shownOf(drawing.canvas.image, nullptr));
+            // and so are the pixels the screen let go of, so that a huge canvas is held at most
+            // three times: here, these, and on screen.
+            if (!stop() && !drawing.canvas.image.isNull()) {
+                IQReleaseBehind::waitForReleased(stop);
+                if (!stop())
+                    pixels = IQImageUtils::pixmapForm(shownOf(drawing.canvas.image, nullptr));
+            }
         }
-        const std::lock_guard<std::mutex> lock(behind.mutex);
-        if (behind.stopping || behind.frame.load() == target) {
-            behind.pixels = std::move(pixels);
-            behind.pixelsFrame = drawing.current;
-            behind.error = error;
-            behind.done = true;
-            break;
+        {
+            const std::lock_guard<std::mutex> lock(behind.mutex);
+            if (behind.stopping || behind.frame.load() == target) {
+                behind.pixels = std::move(pixels);
+                behind.pixelsFrame = drawing.current;
+                behind.error = error;
+                behind.done = true;
+                break;
+            }
+            target = behind.frame.load();
         }
-        target = behind.frame.load();
+        // Made for a frame no longer asked for.
+        IQReleaseBehind::drop(pixels);
     }
     drawing.file = nullptr;
     if (!behind.destroying)
@@ -933,6 +970,7 @@ int IQComposedFrames::settleBehind(bool wait)
     m_drawn = std::move(m_behind->drawing);
     m_drawn.file = m_file.get();
     if (drawn) {
+        IQReleaseBehind::release(std::move(m_shownPixels));
         m_shownPixels = std::move(m_behind->pixels);
         m_shownPixelsFrame = m_behind->pixelsFrame;
         if (!m_behind->error.isEmpty())

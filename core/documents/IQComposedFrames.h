@@ -215,6 +215,10 @@ private:
     void addFrame(qint64 offset, qint64 size, int delay, qint64 pixels);
     // Ends the reading behind and waits for it.
     void stopReading();
+    // Lets go of drawing's canvas, freed on the release thread, or freed here a piece at a
+    // time, so that a huge one holds up no other thread meanwhile.
+    static void releaseDrawing(Drawing &drawing);
+    static void dropDrawing(Drawing &drawing);
     QByteArray readPiece(QFile *file, int frame) const;
     // Draws first to last in order on drawing, which shows first - 1 (disposeFirst) or holds
     // what lies under first (a frame that covers the canvas may lie on anything). Each frame is

@@ -12,6 +12,7 @@
 #include "ImageFixtures.h"
 #include "ImageViewerV2.h"
 #include "documents/QStdMovie.h"
+#include "imaging/IQReleaseBehind.h"
 #include "ScriptedMovie.h"
 #include "ShownWidget.h"
 
@@ -640,6 +641,45 @@ private slots:
             }
         }
         QCOMPARE(view->frameCacheSize(), 0);
+    }
+
+    void largeFramesKeepTheirPixelsWhileHeld()
+    {
+        // Frames so large that the view frees those it lets go of on another thread: each one
+        // lands as playing forward draws it, and the pixels it was told with stay as they were
+        // for as long as someone holds them.
+        constexpr int kFrames = 6;
+        const QSize canvas(2400, 1800);
+        const QString path = m_dir.filePath(QStringLiteral("large.gif"));
+        QVERIFY(writeLongAnimation(path, kFrames, canvas));
+        auto view = shownView();
+        QVERIFY(view);
+        auto source = std::make_unique<QStdMovie>();
+        QVERIFY(source->open(path, "gif"));
+        QList<QPair<int, QImage>> told;
+        connect(view.get(), &ImageViewerV2::frameChanged, this,
+                [&told](int frame, const QImage &image) { told << qMakePair(frame, image); });
+        std::unique_ptr<QMovieProxy> movie = std::move(source);
+        QVERIFY(view->showAnimation(movie));
+        view->stopAnimation();
+        QCOMPARE(view->sourceSize(), canvas);
+
+        QVector<QByteArray> played{digestOf(told.last().second)};
+        for (int n = 1; n < kFrames; ++n) {
+            view->nextFrame();
+            QTRY_COMPARE_WITH_TIMEOUT(told.last().first, n, 60000);
+            played << digestOf(told.last().second);
+        }
+        for (const int frame : {4, 0, 5, 2, 3}) {
+            QVERIFY(view->showAnimationFrame(frame));
+            QTRY_COMPARE_WITH_TIMEOUT(told.last().first, frame, 60000);
+            QCOMPARE(view->currentFrameNumber(), frame);
+        }
+        QCOMPARE(view->sourceSize(), canvas);
+        IQReleaseBehind::waitForReleased();
+        for (const auto &entry : qAsConst(told))
+            QVERIFY2(digestOf(entry.second) == played.at(entry.first),
+                     qPrintable(QStringLiteral("frame %1").arg(entry.first)));
     }
 };
 
