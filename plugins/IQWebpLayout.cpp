@@ -3,7 +3,9 @@
 #include <QPainter>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -89,6 +91,102 @@ QByteArray chunkOf(WebPDemuxer *demuxer, const char *fourcc)
     return bytes;
 }
 
+// The frame the iterator stands on, in the file at data.
+IQWebpLayout::Frame frameOf(const WebPIterator &iterator, const uchar *data)
+{
+    IQWebpLayout::Frame frame;
+    frame.offset = iterator.fragment.bytes - data;
+    frame.size = qint64(iterator.fragment.size);
+    frame.rect = QRect(iterator.x_offset, iterator.y_offset, iterator.width, iterator.height);
+    frame.durationMs = iterator.duration;
+    frame.hasAlpha = iterator.has_alpha;
+    frame.blends = iterator.blend_method == WEBP_MUX_BLEND;
+    frame.clearsWhenDone = iterator.dispose_method == WEBP_MUX_DISPOSE_BACKGROUND;
+    return frame;
+}
+
+bool sameFrame(const IQWebpLayout::Frame &a, const IQWebpLayout::Frame &b)
+{
+    return a.offset == b.offset && a.size == b.size && a.rect == b.rect
+           && a.durationMs == b.durationMs && a.hasAlpha == b.hasAlpha && a.blends == b.blends
+           && a.clearsWhenDone == b.clearsWhenDone;
+}
+
+// The frame numbered number (from 1) as the demuxer gives it; false when there is none.
+bool demuxedFrame(WebPDemuxer *demuxer, int number, const uchar *data, IQWebpLayout::Frame *frame)
+{
+    WebPIterator iterator;
+    if (!WebPDemuxGetFrame(demuxer, number, &iterator))
+        return false;
+    *frame = frameOf(iterator, data);
+    WebPDemuxReleaseIterator(&iterator);
+    return true;
+}
+
+// The frames of an animation the demuxer has found sound, read in one walk of its chunks as
+// the demuxer reads them: libwebp's iterator finds each next frame by walking every frame before
+// it, which for 100,000 frames takes minutes. False where the walk meets what it does not expect.
+bool walkFrames(const uchar *data, qint64 size, std::vector<IQWebpLayout::Frame> *frames)
+{
+    constexpr qint64 kChunkHeader = 8;
+    constexpr qint64 kRiffHeader = 12;
+    constexpr qint64 kFrameHeader = 16;
+    const auto le24 = [](const uchar *at) { return int(at[0] | at[1] << 8 | at[2] << 16); };
+    const auto is = [](const uchar *at, const char *fourcc) {
+        return std::memcmp(at, fourcc, 4) == 0;
+    };
+    if (size < kRiffHeader)
+        return false;
+    const qint64 end = std::min<qint64>(size, kChunkHeader + qFromLittleEndian<quint32>(data + 4));
+    frames->clear();
+    qint64 at = kRiffHeader;
+    while (at + kChunkHeader <= end) {
+        const qint64 payload = qFromLittleEndian<quint32>(data + at + 4);
+        const qint64 next = at + kChunkHeader + payload + (payload & 1);
+        if (is(data + at, "ANMF")) {
+            if (payload < kFrameHeader || at + kChunkHeader + payload > end)
+                return false;
+            const uchar *header = data + at + kChunkHeader;
+            IQWebpLayout::Frame frame;
+            const int bits = header[15];
+            frame.durationMs = le24(header + 12);
+            frame.blends = !(bits & 2);
+            frame.clearsWhenDone = bits & 1;
+            // The frame's bitstream: an alpha chunk, then the picture's.
+            qint64 alpha = -1;
+            qint64 image = -1;
+            qint64 imageSize = 0;
+            qint64 sub = at + kChunkHeader + kFrameHeader;
+            while (sub + kChunkHeader <= size && image < 0) {
+                const qint64 subPayload = qFromLittleEndian<quint32>(data + sub + 4);
+                const qint64 padded = subPayload + (subPayload & 1);
+                const qint64 chunk = kChunkHeader + std::min(padded, size - sub - kChunkHeader);
+                if (is(data + sub, "ALPH") && alpha < 0) {
+                    alpha = sub;
+                } else if (is(data + sub, "VP8 ") || (is(data + sub, "VP8L") && alpha < 0)) {
+                    image = sub;
+                    imageSize = chunk;
+                } else {
+                    return false;
+                }
+                sub += chunk;
+            }
+            WebPBitstreamFeatures features;
+            if (image < 0
+                || WebPGetFeatures(data + image, size_t(imageSize), &features) != VP8_STATUS_OK)
+                return false;
+            frame.offset = alpha >= 0 ? alpha : image;
+            frame.size = image + imageSize - frame.offset;
+            frame.rect = QRect(2 * le24(header), 2 * le24(header + 3), features.width,
+                               features.height);
+            frame.hasAlpha = alpha >= 0 || features.has_alpha;
+            frames->push_back(frame);
+        }
+        at = next;
+    }
+    return !frames->empty();
+}
+
 } // namespace
 
 bool IQWebpLayout::parse(const uchar *data, qint64 size)
@@ -120,21 +218,23 @@ bool IQWebpLayout::parse(const uchar *data, qint64 size)
     if (flags & EXIF_FLAG)
         m_transformation = transformationOf(orientationOf(chunkOf(demuxer.get(), "EXIF")));
 
-    // Frame by frame through the iterator: asking for each by number would walk every frame
-    // before it.
+    // An animation is walked once; the walk stands only where it agrees with the demuxer on
+    // the number of frames and on the first and the last one.
+    if (m_animated && walkFrames(data, size, &m_frames)) {
+        const int count = int(WebPDemuxGetI(demuxer.get(), WEBP_FF_FRAME_COUNT));
+        Frame first;
+        Frame last;
+        if (count == int(m_frames.size()) && demuxedFrame(demuxer.get(), 1, data, &first)
+            && demuxedFrame(demuxer.get(), count, data, &last)
+            && sameFrame(first, m_frames.front()) && sameFrame(last, m_frames.back()))
+            return true;
+    }
+    m_frames.clear();
     WebPIterator iterator;
     if (!WebPDemuxGetFrame(demuxer.get(), 1, &iterator))
         return false;
     do {
-        Frame frame;
-        frame.offset = iterator.fragment.bytes - data;
-        frame.size = qint64(iterator.fragment.size);
-        frame.rect = QRect(iterator.x_offset, iterator.y_offset, iterator.width, iterator.height);
-        frame.durationMs = iterator.duration;
-        frame.hasAlpha = iterator.has_alpha;
-        frame.blends = iterator.blend_method == WEBP_MUX_BLEND;
-        frame.clearsWhenDone = iterator.dispose_method == WEBP_MUX_DISPOSE_BACKGROUND;
-        m_frames.push_back(frame);
+        m_frames.push_back(frameOf(iterator, data));
     } while (m_animated && WebPDemuxNextFrame(&iterator));
     WebPDemuxReleaseIterator(&iterator);
     return !m_frames.empty();
