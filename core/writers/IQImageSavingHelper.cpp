@@ -1,5 +1,6 @@
 #include "writers/IQImageSavingHelper.h"
 
+#include <QColorSpace>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
@@ -39,6 +40,61 @@ bool carriesProfile(const QByteArray &format)
 {
     return format == "jpg" || format == "jpeg" || format == "png" || format == "webp";
 }
+
+// JPEG and BMP keep no alpha: their writers would store the colours that transparent pixels
+// merely hide. Such a picture is laid on white, as a page shows it.
+bool keepsNoAlpha(const QByteArray &format)
+{
+    return format == "jpg" || format == "jpeg" || format == "bmp" || format == "dib";
+}
+
+// One channel of a colour of the given alpha, premultiplied, over white.
+inline int overWhite(int premultiplied, int alpha)
+{
+    return premultiplied + 255 - alpha;
+}
+
+// The image laid on white; an image without transparency as it is.
+QImage onWhite(const QImage &image)
+{
+    if (!image.hasAlphaChannel())
+        return image;
+    if (image.format() == QImage::Format_Indexed8) {
+        // Each pixel takes its colour from the table, so the table alone is laid on white.
+        QVector<QRgb> table = image.colorTable();
+        for (QRgb &color : table) {
+            const int alpha = qAlpha(color);
+            const QRgb premultiplied = qPremultiply(color);
+            color = qRgb(overWhite(qRed(premultiplied), alpha),
+                         overWhite(qGreen(premultiplied), alpha),
+                         overWhite(qBlue(premultiplied), alpha));
+        }
+        QImage opaque = image;
+        opaque.setColorTable(table);
+        return opaque;
+    }
+    const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (premultiplied.isNull() || IQImageUtils::isOpaque(premultiplied))
+        return image;
+    QImage opaque(premultiplied.size(), QImage::Format_RGB32);
+    if (opaque.isNull())
+        return opaque;
+    opaque.setDotsPerMeterX(image.dotsPerMeterX());
+    opaque.setDotsPerMeterY(image.dotsPerMeterY());
+    opaque.setColorSpace(image.colorSpace());
+    for (const QString &key : image.textKeys())
+        opaque.setText(key, image.text(key));
+    for (int y = 0; y < premultiplied.height(); ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(premultiplied.constScanLine(y));
+        auto *out = reinterpret_cast<QRgb *>(opaque.scanLine(y));
+        for (int x = 0; x < premultiplied.width(); ++x) {
+            const int alpha = qAlpha(in[x]);
+            out[x] = qRgb(overWhite(qRed(in[x]), alpha), overWhite(qGreen(in[x]), alpha),
+                          overWhite(qBlue(in[x]), alpha));
+        }
+    }
+    return opaque;
+}
 } // namespace
 
 bool IQImageSavingHelper::save(const QImage &image, const QString &path)
@@ -55,6 +111,8 @@ bool IQImageSavingHelper::write(const QImage &source, QSaveFile &file)
     // A format that carries no colour profile gets the colours an sRGB screen shows.
     if (!carriesProfile(format))
         image = IQImageUtils::toSRgb(std::move(image));
+    if (keepsNoAlpha(format))
+        image = onWhite(image);
     QImageWriter writer(&file, format);
     // PNG is lossless: its writer reads a quality as the zlib level backwards (90 stores the
     // pixels uncompressed), so it keeps its own default compression.

@@ -807,6 +807,85 @@ private slots:
         QCOMPARE(QImage(path).convertToFormat(image.format()), image);
     }
 
+    // Formats that keep no alpha: a picture without transparency is the file Qt's writer makes
+    // of it, whatever its format says of alpha.
+    void opaquePicturesAsTheWriterMakesThem_data()
+    {
+        QTest::addColumn<QImage>("image");
+        QTest::addColumn<QString>("suffix");
+        const QImage photo = ImageFixtures::photoLikeImage(120, 80);
+        QImage indexed(12, 6, QImage::Format_Indexed8);
+        indexed.setColorTable({qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)});
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 12; ++x)
+                indexed.scanLine(y)[x] = uchar((x + y) % 3);
+        for (const char *suffix : {"jpg", "bmp"}) {
+            QTest::addRow("RGB32 %s", suffix) << photo.convertToFormat(QImage::Format_RGB32)
+                                              << suffix;
+            QTest::addRow("opaque ARGB32 %s", suffix)
+                << photo.convertToFormat(QImage::Format_ARGB32) << suffix;
+            QTest::addRow("opaque RGBA8888 %s", suffix)
+                << photo.convertToFormat(QImage::Format_RGBA8888) << suffix;
+            QTest::addRow("opaque indexed %s", suffix) << indexed << suffix;
+        }
+    }
+    void opaquePicturesAsTheWriterMakesThem()
+    {
+        QFETCH(QImage, image);
+        QFETCH(QString, suffix);
+        const QString path = folder->filePath(QStringLiteral("opaque.") + suffix);
+        IQImageSavingHelper helper;
+        QVERIFY(helper.save(image, path));
+        QByteArray plain;
+        QBuffer buffer(&plain);
+        QVERIFY(buffer.open(QIODevice::WriteOnly));
+        QImageWriter writer(&buffer, suffix.toLatin1());
+        if (writer.supportsOption(QImageIOHandler::Quality))
+            writer.setQuality(helper.quality);
+        if (writer.supportsOption(QImageIOHandler::Description))
+            writer.setText(QStringLiteral("Author"), helper.author);
+        QVERIFY(writer.write(image));
+        QCOMPARE(BrvTest::fileContents(path), plain);
+    }
+
+    // An indexed picture's transparent colours are laid on white in its table, so it stays
+    // indexed; a premultiplied one is blended as its plain form is.
+    void transparencyOnWhite_data()
+    {
+        QTest::addColumn<QImage>("image");
+        QImage indexed(8, 2, QImage::Format_Indexed8);
+        indexed.setColorTable({qRgba(0, 255, 0, 0), qRgba(255, 0, 0, 128), qRgb(0, 0, 255)});
+        for (int x = 0; x < 8; ++x) {
+            indexed.scanLine(0)[x] = uchar(x % 3);
+            indexed.scanLine(1)[x] = uchar((x + 1) % 3);
+        }
+        QTest::newRow("indexed") << indexed;
+        QTest::newRow("ARGB32") << indexed.convertToFormat(QImage::Format_ARGB32);
+        QTest::newRow("premultiplied")
+            << indexed.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QTest::newRow("RGBA64") << indexed.convertToFormat(QImage::Format_RGBA64);
+    }
+    void transparencyOnWhite()
+    {
+        QFETCH(QImage, image);
+        const QString path = folder->filePath(QStringLiteral("on white.bmp"));
+        IQImageSavingHelper helper;
+        QVERIFY(helper.save(image, path));
+        const QImage read = QImage(path).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(read.size(), image.size());
+        const QImage plain = image.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb in = plain.pixel(x, y);
+                const QColor expected = qAlpha(in) == 0 ? QColor(Qt::white)
+                                        : qAlpha(in) == 255 ? QColor(in)
+                                                            : QColor(255, 127, 127);
+                QVERIFY2(BrvTest::isNear(read.pixelColor(x, y), expected, 1),
+                         qPrintable(read.pixelColor(x, y).name()));
+            }
+        }
+    }
+
     void imageFailureKeepsEarlierFile()
     {
         const QString path = folder->filePath(QStringLiteral("earlier.png"));
