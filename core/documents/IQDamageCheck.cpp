@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "documents/IQGifFrames.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -173,20 +175,39 @@ bool IQDamageCheck::isDamagedJpeg(const uchar *data, qint64 size)
     return decoderFindsPicturePartMissing(data, size);
 }
 
-bool IQDamageCheck::isDamaged(const QString &path)
+namespace {
+
+// The verdict of check on the file's bytes; false for a file that is not a regular one, cannot
+// be opened, or does not start with signature.
+bool checkFile(const QString &path, const QByteArray &signature,
+               bool (*check)(const uchar *, qint64))
 {
     // Opening a FIFO or a device would wait for ever.
     if (!QFileInfo(path).isFile())
         return false;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.peek(3);
-    if (head.size() < 3 || uchar(head.at(0)) != kMarker || uchar(head.at(1)) != kStartOfImage)
+    if (!file.open(QIODevice::ReadOnly) || !file.peek(signature.size()).startsWith(signature))
         return false;
     const qint64 size = file.size();
     if (const uchar *mapped = file.map(0, size))
-        return isDamagedJpeg(mapped, size);
+        return check(mapped, size);
     const QByteArray bytes = file.readAll();
-    return isDamagedJpeg(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size());
+    return check(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size());
+}
+
+} // namespace
+
+bool IQDamageCheck::isDamaged(const QString &path)
+{
+    return checkFile(path, QByteArray("\xFF\xD8", 2), &isDamagedJpeg);
+}
+
+bool IQDamageCheck::isDamagedGif(const uchar *data, qint64 size)
+{
+    return IQGifFrames::isCutShort(data, size);
+}
+
+bool IQDamageCheck::isDamagedForConversion(const QString &path)
+{
+    return isDamaged(path) || checkFile(path, QByteArrayLiteral("GIF"), &isDamagedGif);
 }

@@ -22,6 +22,8 @@ constexpr qint64 kDescriptorSize = 10;
 constexpr uchar kImage = ',';
 constexpr uchar kExtension = '!';
 constexpr uchar kControl = 0xF9;
+// The highest disposal method a control block may ask for: back to what the frame covered.
+constexpr int kLastDisposal = 3;
 // The widest codes of a code stream, and the widest pixels they stand for.
 constexpr int kMaxCodeBits = 12;
 constexpr int kMaxCodes = 1 << kMaxCodeBits;
@@ -62,6 +64,21 @@ SubBlocks subBlocks(const uchar *data, qint64 size, qint64 at)
     }
     blocks.end = size;
     return blocks;
+}
+
+// The data of the sub-blocks from at, joined: a code stream as its decoder reads it.
+void joinSubBlocks(const uchar *data, qint64 size, qint64 at, std::vector<uchar> *joined)
+{
+    joined->clear();
+    joined->reserve(size_t(std::max<qint64>(0, size - at)));
+    while (at < size) {
+        const int length = data[at++];
+        if (length == 0)
+            break;
+        const qint64 bytes = std::min<qint64>(length, size - at);
+        joined->insert(joined->end(), data + at, data + at + bytes);
+        at += bytes;
+    }
 }
 
 // The codes of a GIF code stream, from its sub-blocks joined.
@@ -202,6 +219,7 @@ void fillArea(QImage &image, const QRect &area, QRgb value)
 // pixels, as the reader's LZW decoder reads it: data that stop short, or end early, leave the
 // pixels read so far. The number of pixels read; -1 for a code that no string stands for yet.
 // Each string added to the table lies in the output already: where it was read, and how long.
+// Without out, the pixels are only counted.
 qint64 decodeCodes(const uchar *codes, size_t size, int minimumBits, qint64 total,
                    std::vector<uchar> *out)
 {
@@ -219,7 +237,7 @@ qint64 decodeCodes(const uchar *codes, size_t size, int minimumBits, qint64 tota
     // Grown as the pixels come, so that a frame that claims more than its data hold takes no
     // more memory than they fill.
     const auto room = [&](qint64 count) {
-        if (at + count > qint64(out->size()))
+        if (out && at + count > qint64(out->size()))
             out->resize(size_t(std::min(total, std::max(at + count, qint64(out->size()) * 2))));
     };
     while (at < total) {
@@ -235,20 +253,24 @@ qint64 decodeCodes(const uchar *codes, size_t size, int minimumBits, qint64 tota
         qint64 count = 1;
         if (code < clear) {
             room(1);
-            (*out)[size_t(at)] = uchar(code);
+            if (out)
+                (*out)[size_t(at)] = uchar(code);
         } else if (previous >= 0 && code < next) {
             count = length[size_t(code)];
             room(count);
             count = std::min(count, total - at);
-            std::memcpy(out->data() + at, out->data() + start[size_t(code)], size_t(count));
+            if (out)
+                std::memcpy(out->data() + at, out->data() + start[size_t(code)], size_t(count));
         } else if (previous >= 0 && code == next && next < kMaxCodes) {
             // The previous string and its own first pixel.
             count = length[size_t(previous)] + 1;
             room(count);
             count = std::min(count, total - at);
-            std::memmove(out->data() + at, out->data() + previousAt, size_t(count - 1));
-            if (count > length[size_t(previous)])
-                (*out)[size_t(at + count - 1)] = (*out)[size_t(previousAt)];
+            if (out) {
+                std::memmove(out->data() + at, out->data() + previousAt, size_t(count - 1));
+                if (count > length[size_t(previous)])
+                    (*out)[size_t(at + count - 1)] = (*out)[size_t(previousAt)];
+            }
         } else {
             return -1;
         }
@@ -269,6 +291,87 @@ qint64 decodeCodes(const uchar *codes, size_t size, int minimumBits, qint64 tota
     return at;
 }
 
+
+// An image of the file as the walk over its blocks meets it, with what the control blocks before
+// it set.
+struct ImageBlock
+{
+    qint64 at = 0;    // its separator
+    qint64 codes = 0; // the minimum code size that its code stream starts with
+    SubBlocks blocks; // the sub-blocks of its code stream
+    int delay = 100;
+    int transparent = -1;
+    int disposal = 0;
+};
+
+// Walks the blocks of a GIF from at, past its screen and global table, as the reader takes them,
+// and hands each image that holds data to image(), in order, until the file ends, a block makes
+// no sense, an image's data end short, or image() returns false. True when the walk stopped
+// inside an image before its data: in its descriptor, its colour table or its code size.
+template <typename OnImage>
+bool walkImages(const uchar *data, qint64 size, qint64 at, OnImage image)
+{
+    // What a control block sets holds for the images after it until another one comes: the
+    // delay and the transparent index as they stand, the disposal for the next image only. A
+    // control block without data bytes sets nothing.
+    int delay = 100;
+    int transparent = -1;
+    int disposal = 0;
+    while (at < size) {
+        const uchar introducer = data[at];
+        if (introducer == kExtension) {
+            if (at + 2 > size)
+                return false;
+            const uchar label = data[at + 1];
+            const qint64 first = at + 2;
+            const int length = first < size ? data[first] : 0;
+            if (label == kControl && length > 0 && first + 1 + length <= size) {
+                const uchar *block = data + first + 1;
+                const int flags = block[0];
+                const int bits = (flags >> 2) & 7;
+                disposal = bits <= kLastDisposal ? bits : 0;
+                const int hundredths = length >= 3 ? word(block + 1) : 1;
+                delay = (hundredths < 2 ? 10 : hundredths) * 10;
+                transparent = (flags & 1) ? (length >= 4 ? block[3] : 0) : -1;
+            }
+            // The reader takes a control block's first length byte, even a zero, for its data;
+            // its sub-blocks follow.
+            const SubBlocks blocks =
+                subBlocks(data, size, label == kControl ? first + 1 + length : first);
+            if (!blocks.whole)
+                return false;
+            at = blocks.end;
+            continue;
+        }
+        if (introducer != kImage)
+            return false;
+        if (at + kDescriptorSize > size)
+            return true;
+
+        const uchar flags = data[at + 9];
+        qint64 codes = at + kDescriptorSize;
+        if (flags & kTableFlag)
+            codes += 3ll * tableCount(flags);
+        if (codes >= size)
+            return true;
+        // A frame counts once one byte of its data is there: the reader shows what a frame cut
+        // short holds as far as it goes, and nothing of one cut before its data.
+        ImageBlock block;
+        block.at = at;
+        block.codes = codes;
+        block.blocks = subBlocks(data, size, codes + 1);
+        if (!block.blocks.whole && block.blocks.dataBytes == 0)
+            return true;
+        block.delay = delay;
+        block.transparent = transparent;
+        block.disposal = disposal;
+        disposal = 0;
+        if (!image(std::as_const(block)) || !block.blocks.whole)
+            return false;
+        at = block.blocks.end;
+    }
+    return false;
+}
 } // namespace
 
 IQGifFrames::IQGifFrames() = default;
@@ -291,70 +394,27 @@ bool IQGifFrames::scan(const uchar *data, qint64 size)
         at += bytes;
     }
 
-    // What a control block sets holds for the images after it until another one comes: the
-    // delay and the transparent index as they stand, the disposal for the next image only. A
-    // control block without data bytes sets nothing.
-    int delay = 100;
-    int transparent = -1;
-    Disposal disposal = NoDisposal;
     QSize canvas(word(data + 6), word(data + 8));
-    while (at < size) {
-        const uchar introducer = data[at];
-        if (introducer == kExtension) {
-            if (at + 2 > size)
-                break;
-            const uchar label = data[at + 1];
-            const qint64 first = at + 2;
-            const int length = first < size ? data[first] : 0;
-            if (label == kControl && length > 0 && first + 1 + length <= size) {
-                const uchar *block = data + first + 1;
-                const int flags = block[0];
-                const int bits = (flags >> 2) & 7;
-                disposal = bits <= RestoreCovered ? Disposal(bits) : NoDisposal;
-                const int hundredths = length >= 3 ? word(block + 1) : 1;
-                delay = (hundredths < 2 ? 10 : hundredths) * 10;
-                transparent = (flags & 1) ? (length >= 4 ? block[3] : 0) : -1;
-            }
-            // The reader takes a control block's first length byte, even a zero, for its data;
-            // its sub-blocks follow.
-            const SubBlocks blocks =
-                subBlocks(data, size, label == kControl ? first + 1 + length : first);
-            if (!blocks.whole)
-                break;
-            at = blocks.end;
-            continue;
-        }
-        if (introducer != kImage || at + kDescriptorSize > size)
-            break;
-
-        const uchar *descriptor = data + at;
+    bool refused = false;
+    walkImages(data, size, at, [&](const ImageBlock &image) {
+        const uchar *descriptor = data + image.at;
         const uchar flags = descriptor[9];
-        qint64 codes = at + kDescriptorSize;
-        if (flags & kTableFlag)
-            codes += 3ll * tableCount(flags);
-        if (codes >= size)
-            break;
-        // A frame counts once one byte of its data is there: the reader shows what a frame cut
-        // short holds as far as it goes, and nothing of one cut before its data.
-        const SubBlocks blocks = subBlocks(data, size, codes + 1);
-        if (!blocks.whole && blocks.dataBytes == 0)
-            break;
-
         Frame frame;
         frame.rect = QRect(word(descriptor + 1), word(descriptor + 3), word(descriptor + 5),
                            word(descriptor + 7));
         frame.interlaced = flags & kInterlacedFlag;
-        frame.transparent = qint16(transparent);
-        frame.disposal = disposal;
-        disposal = NoDisposal;
+        frame.transparent = qint16(image.transparent);
+        frame.disposal = Disposal(image.disposal);
         if (m_frames.empty()) {
             // A screen of no size takes the first image's.
             if (canvas.width() <= 0)
                 canvas.setWidth(frame.rect.left() + frame.rect.width());
             if (canvas.height() <= 0)
                 canvas.setHeight(frame.rect.top() + frame.rect.height());
-            if (!IQImageUtils::isWithinLimits(canvas) || canvas.isEmpty())
+            if (!IQImageUtils::isWithinLimits(canvas) || canvas.isEmpty()) {
+                refused = true;
                 return false;
+            }
             setCanvasSize(canvas);
         }
         m_frames.push_back(frame);
@@ -364,11 +424,12 @@ bool IQGifFrames::scan(const uchar *data, qint64 size)
                      (flags & kTableFlag) ? tableCount(flags) : m_globalCount, &m_firstColors);
         }
         const QRect shown = frame.rect & QRect(QPoint(0, 0), canvas);
-        addFrame(at, blocks.end - at, delay, qint64(shown.width()) * shown.height());
-        if (!blocks.whole)
-            break;
-        at = blocks.end;
-    }
+        addFrame(image.at, image.blocks.end - image.at, image.delay,
+                 qint64(shown.width()) * shown.height());
+        return true;
+    });
+    if (refused)
+        return false;
     if (m_frames.empty())
         return false;
 
@@ -427,17 +488,8 @@ bool IQGifFrames::decode(int frameNumber, const QByteArray &piece, Decoded *deco
     const int minimumBits = data[at++];
     if (minimumBits > kMaxPixelBits)
         return false;
-    // The code stream, its sub-blocks joined.
     std::vector<uchar> codes;
-    codes.reserve(size_t(size - at));
-    while (at < size) {
-        const int length = data[at++];
-        if (length == 0)
-            break;
-        const qint64 bytes = std::min<qint64>(length, size - at);
-        codes.insert(codes.end(), data + at, data + at + bytes);
-        at += bytes;
-    }
+    joinSubBlocks(data, size, at, &codes);
 
     const int width = frame.rect.width();
     const int height = frame.rect.height();
@@ -593,4 +645,28 @@ void IQGifFrames::dispose(int frameNumber, Canvas &canvas) const
             std::memcpy(canvas.image.scanLine(area.top() + y) + area.left() * int(sizeof(QRgb)),
                         canvas.covered.constScanLine(y), size_t(bytes));
     }
+}
+
+bool IQGifFrames::isCutShort(const uchar *data, qint64 size)
+{
+    if (size < kScreenSize || std::memcmp(data, "GIF", 3) != 0)
+        return false;
+    qint64 at = kScreenSize;
+    if (data[kScreenFlags] & kTableFlag)
+        at += 3ll * tableCount(data[kScreenFlags]);
+    std::vector<uchar> codes;
+    bool stopsShort = false;
+    // A frame whose data the file cuts may still hold every pixel, short of its terminator.
+    const bool cut = walkImages(data, size, at, [&](const ImageBlock &image) {
+        const uchar *descriptor = data + image.at;
+        const qint64 total = std::min<qint64>(qint64(word(descriptor + 5)) * word(descriptor + 7),
+                                              IQImageUtils::kMaxImagePixels);
+        const int minimumBits = data[image.codes];
+        joinSubBlocks(data, size, image.codes + 1, &codes);
+        // Counted only: a code stream that ends, or goes wrong, before the frame is filled.
+        stopsShort = minimumBits > kMaxPixelBits
+                || decodeCodes(codes.data(), codes.size(), minimumBits, total, nullptr) < total;
+        return !stopsShort;
+    });
+    return cut || stopsShort;
 }

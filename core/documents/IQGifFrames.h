@@ -21,6 +21,12 @@ public:
     ~IQGifFrames() override;
 
 public:
+    // True when the GIF of size bytes at data holds a frame whose data end before its last
+    // pixel: the file ends inside the frame before its data, or its code stream ends, is cut or
+    // goes wrong before it fills the frame. False for a whole GIF, one that merely lacks its
+    // trailer or its last terminator, and a file of another format.
+    static bool isCutShort(const uchar *data, qint64 size);
+
     bool scan(const uchar *data, qint64 size) override;
     QImage blankCanvas() const override;
     bool decode(int frame, const QByteArray &piece, Decoded *decoded) const override;

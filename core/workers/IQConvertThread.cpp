@@ -352,7 +352,7 @@ void IQConvertThread::convertSource(int index, Slot &slot)
     source.setStopCheck([this, index] { return abandons(index); });
     if (!source.open())
         return fail(Failure::CannotRead);
-    if (IQDamageCheck::isDamaged(path))
+    if (IQDamageCheck::isDamagedForConversion(path))
         return fail(Failure::Damaged);
     QImage first = source.readFirstFrame();
     if (first.isNull())

@@ -18,6 +18,7 @@
 #include "settings/IQBatchSettings.h"
 #include "imaging/IQConvertEngine.h"
 #include "workers/IQConvertThread.h"
+#include "writers/IQGifSavingHelper.h"
 #include "ImageFixtures.h"
 
 namespace {
@@ -714,6 +715,82 @@ private slots:
         }
     }
 
+    // A GIF in which a frame's data end early is refused as damaged and leaves nothing behind,
+    // whatever the output; whole GIFs around it convert, whoever wrote them.
+    void damagedGifsAreRefused_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("to WebP") << int(IQOutputFormat::Webp)
+                                 << QStringList{"mixed.webp", "own.webp", "quiet control.webp"};
+        QTest::newRow("to GIF") << int(IQOutputFormat::Gif)
+                                << QStringList{"mixed.gif", "own.gif", "quiet control.gif"};
+        QStringList frames;
+        for (const QString &name : {"mixed", "own", "quiet control"})
+            for (int k = 1; k <= 3; ++k)
+                frames << QStringLiteral("%1_%2.jpg").arg(name).arg(k);
+        frames.sort();
+        QTest::newRow("to JPEG frames") << int(IQOutputFormat::Jpeg) << frames;
+    }
+    void damagedGifsAreRefused()
+    {
+        QFETCH(int, format);
+        QFETCH(QStringList, written);
+        settings->format = format;
+        AnimationFixtures::GifAnimation animation =
+            AnimationFixtures::mixedGif(3, QSize(48, 32), 17);
+        // Covering the screen, so that the cuts below fall inside the picture data.
+        for (AnimationFixtures::GifFrame &frame : animation.frames)
+            frame.rect = QRect(0, 0, 48, 32);
+        QVERIFY(AnimationFixtures::writeGif(in(QStringLiteral("mixed.gif")), animation));
+        const QByteArray mixed = BrvTest::fileContents(in(QStringLiteral("mixed.gif")));
+        const GifStructure::File gif = GifStructure::parse(mixed);
+        QVERIFY(gif.valid);
+
+        IQGifSavingHelper writer;
+        QVERIFY(writer.begin(48, 32, in(QStringLiteral("own.gif")), 10));
+        for (const quint32 seed : {1u, 2u, 3u}) {
+            QImage frame = BrvTest::noiseImage(48, 32, seed);
+            QVERIFY(writer.addFrame(frame, 10));
+        }
+        QVERIFY(writer.end());
+        // A control block without data bytes before the second frame, which Qt's reader plays.
+        QByteArray quiet = mixed;
+        quiet.insert(gif.frames.at(1).offset, QByteArray("\x21\xF9\x00\x00", 4));
+        QVERIFY(ImageFixtures::writeBytes(in(QStringLiteral("quiet control.gif")), quiet));
+
+        // Cut inside the first and the last frame's data, and a last frame whose code stream
+        // ends after two bytes while its sub-blocks end as they should.
+        const auto dataOf = [&](int n) {
+            const GifStructure::Frame &frame = gif.frames.at(n);
+            return frame.offset + 10 + int(frame.localTable.size()) + 1;
+        };
+        QVERIFY(ImageFixtures::writeBytes(in(QStringLiteral("cut first.gif")),
+                                          mixed.left(dataOf(0) + 40)));
+        QVERIFY(ImageFixtures::writeBytes(in(QStringLiteral("cut last.gif")),
+                                          mixed.left(dataOf(2) + 40)));
+        QByteArray early = mixed.left(dataOf(2));
+        early += QByteArray("\x02", 1) + mixed.mid(dataOf(2) + 1, 2) + QByteArray("\x00;", 2);
+        QVERIFY(ImageFixtures::writeBytes(in(QStringLiteral("ends early.gif")), early));
+
+        const QStringList sources{"cut first.gif", "mixed.gif", "cut last.gif", "own.gif",
+                                  "ends early.gif", "quiet control.gif"};
+        QStringList files;
+        for (const QString &name : sources)
+            files << in(name);
+        QStringList reported;
+        runWorker(files, {}, &reported);
+        QCOMPARE(reported, (QStringList{"cut first.gif: damaged", "cut last.gif: damaged",
+                                        "ends early.gif: damaged"}));
+        checkOutputs({}, written);
+        for (const QString &name : written) {
+            if (name.endsWith(QLatin1String(".jpg")))
+                continue;
+            QImageReader reader(out(name));
+            QCOMPARE(reader.imageCount(), 3);
+        }
+    }
+
     void undecodableFrameFailsTheOutput_data()
     {
         QTest::addColumn<QString>("source");
@@ -745,8 +822,8 @@ private slots:
     }
     void undecodableFrameFailsTheOutput()
     {
-        // An animation one of whose frames cannot be decoded is not converted: it is listed,
-        // leaves no file, and what lay at its output paths before keeps its bytes.
+        // An animation one of whose frames cannot be decoded is not converted: it is listed as
+        // damaged, leaves no file, and what lay at its output paths before keeps its bytes.
         QFETCH(QString, source);
         QFETCH(int, format);
         QFETCH(QStringList, earlier);
@@ -762,7 +839,7 @@ private slots:
 
         QStringList reported;
         runWorker(files, {}, &reported);
-        QCOMPARE(reported, QStringList{source + QStringLiteral(": read")});
+        QCOMPARE(reported, QStringList{source + QStringLiteral(": damaged")});
         QStringList all = earlier + written;
         all.sort();
         QCOMPARE(QDir(outDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,

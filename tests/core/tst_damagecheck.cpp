@@ -9,9 +9,12 @@
 #include <thread>
 #include <vector>
 
+#include "AnimationFixtures.h"
 #include "BrvTest.h"
+#include "GifStructure.h"
 #include "ImageFixtures.h"
 #include "documents/IQDamageCheck.h"
+#include "writers/IQGifSavingHelper.h"
 
 namespace {
 
@@ -38,6 +41,35 @@ bool imageMagickRefuses(const QString &path)
             return true;
     }
     return false;
+}
+
+QByteArray bytesOf(std::initializer_list<int> values)
+{
+    QByteArray bytes;
+    for (const int value : values)
+        bytes.append(char(value));
+    return bytes;
+}
+
+// Where the code stream of frame n starts: its first sub-block's length byte.
+int codesOf(const GifStructure::File &gif, int n)
+{
+    const GifStructure::Frame &frame = gif.frames.at(n);
+    return frame.offset + 10 + frame.localTable.size() + 1;
+}
+
+// Past the zero block that ends the sub-blocks from at.
+int subBlocksEnd(const QByteArray &bytes, int at)
+{
+    while (at < bytes.size() && bytes.at(at) != 0)
+        at += 1 + quint8(bytes.at(at));
+    return std::min(at + 1, int(bytes.size()));
+}
+
+bool isDamagedGif(const QByteArray &bytes)
+{
+    return IQDamageCheck::isDamagedGif(reinterpret_cast<const uchar *>(bytes.constData()),
+                                       bytes.size());
 }
 
 } // namespace
@@ -123,6 +155,111 @@ private slots:
         QVERIFY(ImageFixtures::writeBytes(file, bytes));
         QVERIFY(!IQDamageCheck::isDamaged(file));
         QVERIFY(!IQDamageCheck::isDamaged(path(QStringLiteral("absent.jpg"))));
+    }
+
+    // A GIF is damaged when a frame's data end before its last pixel, however the file ends;
+    // whole files from every writer at hand, and harmless endings, are not.
+    void gifVerdicts_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("damaged");
+
+        QVERIFY(AnimationFixtures::writeGif(path("mixed.gif"),
+                                            AnimationFixtures::mixedGif(6, QSize(40, 30), 59)));
+        const QByteArray mixed = BrvTest::fileContents(path("mixed.gif"));
+        const GifStructure::File gif = GifStructure::parse(mixed);
+        QVERIFY(gif.valid);
+        QTest::newRow("whole, giflib") << mixed << false;
+
+        IQGifSavingHelper writer;
+        QVERIFY(writer.begin(48, 32, path("own.gif"), 10));
+        for (const quint32 seed : {1u, 2u, 3u}) {
+            QImage frame = BrvTest::noiseImage(48, 32, seed);
+            QVERIFY(writer.addFrame(frame, 10));
+        }
+        QVERIFY(writer.end());
+        QTest::newRow("whole, the program's own writer")
+            << BrvTest::fileContents(path("own.gif")) << false;
+        if (ImageFixtures::gifWithFrames(path("magick.gif"),
+                                         {Qt::red, Qt::green, Qt::blue}, {20, 20, 20}, 40, 30))
+            QTest::newRow("whole, ImageMagick") << BrvTest::fileContents(path("magick.gif"))
+                                                << false;
+
+        QByteArray emptyControl = mixed;
+        emptyControl.insert(gif.frames.at(1).offset, bytesOf({0x21, 0xF9, 0x00, 0x00}));
+        QTest::newRow("a control block without data") << emptyControl << false;
+        QTest::newRow("no trailer") << mixed.left(mixed.size() - 1) << false;
+        QTest::newRow("bytes after the trailer") << mixed + QByteArray(40, 'x') << false;
+
+        // The code stream of the third frame ends after three bytes, its sub-blocks whole.
+        QByteArray early = mixed;
+        const int third = codesOf(gif, 2);
+        early.replace(third, subBlocksEnd(mixed, third) - third,
+                      bytesOf({3}) + mixed.mid(third + 1, 3) + bytesOf({0}));
+        QTest::newRow("a code stream that ends early") << early << true;
+
+        const int first = codesOf(gif, 0);
+        QTest::newRow("cut in the first frame's data")
+            << mixed.left(first + (subBlocksEnd(mixed, first) - first) / 2) << true;
+        QTest::newRow("cut in the third frame's data")
+            << mixed.left(third + (subBlocksEnd(mixed, third) - third) / 2) << true;
+        QTest::newRow("cut after the third frame's code size") << mixed.left(third) << true;
+        QTest::newRow("cut in the third frame's descriptor")
+            << mixed.left(gif.frames.at(2).offset + 5) << true;
+        QTest::newRow("cut after the third frame, before the next")
+            << mixed.left(subBlocksEnd(mixed, third)) << false;
+
+        QTest::newRow("GIF signature only") << QByteArray("GIF89a") << false;
+    }
+    void gifVerdicts()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, damaged);
+        QCOMPARE(isDamagedGif(bytes), damaged);
+        const QString file = path(QStringLiteral("verdict.gif"));
+        QVERIFY(ImageFixtures::writeBytes(file, bytes));
+        QCOMPARE(IQDamageCheck::isDamagedForConversion(file), damaged);
+        // The viewer plays what a damaged GIF holds.
+        QVERIFY(!IQDamageCheck::isDamaged(file));
+    }
+
+    // Cut at every byte after the last frame's separator: the check refuses exactly the files
+    // whose frames Qt's reader gives differently from the whole file's, or fewer of. (A file
+    // that ends just before the separator holds nothing of the frame, as one without it would.)
+    void everyCutOfTheLastFrame_data()
+    {
+        QTest::addColumn<bool>("interlaced");
+        QTest::newRow("plain") << false;
+        QTest::newRow("interlaced") << true;
+    }
+    void everyCutOfTheLastFrame()
+    {
+        QFETCH(bool, interlaced);
+        AnimationFixtures::GifAnimation animation = AnimationFixtures::mixedGif(3, QSize(24, 16), 7);
+        for (AnimationFixtures::GifFrame &frame : animation.frames)
+            frame.interlaced = interlaced;
+        // The last frame covers the screen without transparency, so that every pixel its data
+        // lose shows. (A pixel that would have been transparent leaves the canvas as it was.)
+        animation.frames.last().rect = QRect(0, 0, 24, 16);
+        animation.frames.last().transparent = -1;
+        QVERIFY(AnimationFixtures::writeGif(path("three.gif"), animation));
+        const QByteArray whole = BrvTest::fileContents(path("three.gif"));
+        const GifStructure::File gif = GifStructure::parse(whole);
+        QVERIFY(gif.valid);
+        const QList<QImage> wholeFrames = GifStructure::framesFromQt(path("three.gif"));
+        QCOMPARE(wholeFrames.size(), 3);
+
+        const QString file = path(QStringLiteral("cut.gif"));
+        int refused = 0;
+        for (int cut = gif.frames.last().offset + 1; cut < whole.size(); ++cut) {
+            const QByteArray bytes = whole.left(cut);
+            QVERIFY(ImageFixtures::writeBytes(file, bytes));
+            const bool losesPicture = GifStructure::framesFromQt(file) != wholeFrames;
+            QVERIFY2(isDamagedGif(bytes) == losesPicture,
+                     qPrintable(QStringLiteral("cut at %1 of %2").arg(cut).arg(whole.size())));
+            refused += losesPicture;
+        }
+        QVERIFY(refused > 100);
     }
 
     // The batch checks its sources on several threads at once; each verdict is its own file's.
