@@ -24,6 +24,15 @@
 // resident memory of all its processes at once, sampled every 5 ms. With --cwebp only that part runs.
 //
 //   bench_convertthread [photos] [folder] [--cwebp]
+//
+// Then twelve 6-megapixel JPEG photos to WebP at the batch's default settings against cwebp at
+// the same quality, one process a core (xargs -P), untagged and tagged with an Adobe RGB
+// profile: the worker's time must stay within 1.0 times cwebp's for untagged photos and 1.2
+// times for tagged ones, and the pictures written must be cwebp's, byte for byte. The sides
+// take turns, best of five, with the load of each round. With --defaults only that part runs.
+//
+//   bench_convertthread [folder] --defaults
+#include <QColorSpace>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -484,13 +493,14 @@ int workerChild(const QString &outDir, const QString &listFile, const QString &p
         return 1;
     const QStringList files =
         QString::fromLocal8Bit(list.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // The batch's defaults, to WebP; their quality is the one cwebp is given.
     IQBatchSettings settings;
     settings.format = IQOutputFormat::Webp;
-    settings.quality = kQuality;
-    settings.webpQuality = kQuality;
     settings.overwrite = true;
     settings.outputDir = outDir;
     QDir().mkpath(outDir);
+    if (settings.quality != kQuality || settings.webpQuality != kQuality)
+        return 3;
     IQConvertThread worker;
     worker.files = files;
     worker.settings = &settings;
@@ -504,8 +514,43 @@ int workerChild(const QString &outDir, const QString &listFile, const QString &p
 
 // The batch worker in a child process against cwebp under xargs -P on the same files, in
 // alternating rounds.
-void compareWithCwebp(const char *what, const QStringList &files, const QString &cwebp,
-                      int cores, QTemporaryDir &scratch, const QString &tag)
+// The picture of a WebP file: its "VP8 " or "VP8L" chunk, header and all; empty when none.
+QByteArray pictureChunk(const QByteArray &file)
+{
+    for (int at = 12; at + 8 <= file.size();) {
+        const QByteArray tag = file.mid(at, 4);
+        const quint32 size = quint8(file[at + 4]) | quint8(file[at + 5]) << 8
+                             | quint8(file[at + 6]) << 16 | quint32(quint8(file[at + 7])) << 24;
+        if (tag == "VP8 " || tag == "VP8L")
+            return file.mid(at, int(8 + size));
+        at += 8 + int(size) + int(size & 1);
+    }
+    return QByteArray();
+}
+
+// How many of the worker's outputs are cwebp's byte for byte, and how many hold its picture.
+void compareOutputs(const QStringList &files, const QString &workerDir, const QString &cwebpDir)
+{
+    int same = 0;
+    int samePicture = 0;
+    for (const QString &file : files) {
+        QFile ours(webpPath(workerDir, file));
+        QFile theirs(webpPath(cwebpDir, file));
+        if (!ours.open(QIODevice::ReadOnly) || !theirs.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray a = ours.readAll();
+        const QByteArray b = theirs.readAll();
+        same += a == b;
+        samePicture += !a.isEmpty() && pictureChunk(a) == pictureChunk(b);
+    }
+    std::printf("  bytes: %d of %d files the same as cwebp's, %d of %d with the same picture%s\n",
+                same, int(files.size()), samePicture, int(files.size()),
+                same == files.size() ? "" : " (DIFFERENT)");
+}
+
+double compareWithCwebp(const char *what, const QStringList &files, const QString &cwebp,
+                        int cores, QTemporaryDir &scratch, const QString &tag,
+                        int rounds = kRounds, const QString &cwebpOptions = QString())
 {
     const QString workerDir = scratch.filePath(QStringLiteral("child-%1").arg(tag));
     const QString cwebpDir = scratch.filePath(QStringLiteral("xargs-%1").arg(tag));
@@ -529,7 +574,8 @@ void compareWithCwebp(const char *what, const QStringList &files, const QString 
         QStringLiteral("xargs"), QStringLiteral("-a"), pairList, QStringLiteral("-d"),
         QStringLiteral("\n"), QStringLiteral("-P"), QString::number(cores), QStringLiteral("-n"),
         QStringLiteral("2"), QStringLiteral("sh"), QStringLiteral("-c"),
-        QStringLiteral("exec \"$0\" -quiet -q %1 \"$1\" -o \"$2\"").arg(kQuality), cwebp};
+        QStringLiteral("exec \"$0\" -quiet -q %1 %2 \"$1\" -o \"$2\"").arg(kQuality).arg(cwebpOptions),
+        cwebp};
 
     std::printf("%s, %d photos: batch worker (child process, default pool) against cwebp -q %d "
                 "under xargs -P %d; load before %s\n",
@@ -538,25 +584,27 @@ void compareWithCwebp(const char *what, const QStringList &files, const QString 
     double leastCpu[2] = {};
     double mostLargest[2] = {};
     double mostAll[2] = {};
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         for (int side = 0; side < 2; ++side) {
-            ChildRun run = runChild(side == 0 ? workerCommand : xargsCommand);
-            if (side == 0) {
+            // Each round starts with the other side, so that neither always follows the other.
+            const int which = (round + side) % 2;
+            ChildRun run = runChild(which == 0 ? workerCommand : xargsCommand);
+            if (which == 0) {
                 QFile peak(peakFile);
                 if (peak.open(QIODevice::ReadOnly))
                     run.largestMb = peak.readAll().toLong() / 1024.0;
             }
             std::printf("  round %d %-12s %6.2f s%s, %6.2f s of CPU; peak %5.0f MB largest "
                         "process, %5.0f MB all processes at once; load %s\n",
-                        round + 1, side == 0 ? "batch worker" : "xargs cwebp", run.seconds,
+                        round + 1, which == 0 ? "batch worker" : "xargs cwebp", run.seconds,
                         run.ok ? "" : " (FAILED)", run.cpuSeconds, run.largestMb, run.allMb,
                         qPrintable(run.load));
-            if (round == 0 || run.seconds < best[side].seconds)
-                best[side] = run;
-            if (round == 0 || run.cpuSeconds < leastCpu[side])
-                leastCpu[side] = run.cpuSeconds;
-            mostLargest[side] = std::max(mostLargest[side], run.largestMb);
-            mostAll[side] = std::max(mostAll[side], run.allMb);
+            if (round == 0 || run.seconds < best[which].seconds)
+                best[which] = run;
+            if (round == 0 || run.cpuSeconds < leastCpu[which])
+                leastCpu[which] = run.cpuSeconds;
+            mostLargest[which] = std::max(mostLargest[which], run.largestMb);
+            mostAll[which] = std::max(mostAll[which], run.allMb);
         }
     }
     std::printf("  best: batch worker %.2f s (load %s), xargs cwebp %.2f s (load %s): %.3f times "
@@ -570,6 +618,56 @@ void compareWithCwebp(const char *what, const QStringList &files, const QString 
                 "%.1f MB\n",
                 mostLargest[0], mostAll[1], mostLargest[1], folderBytes(workerDir) / 1e6,
                 folderBytes(cwebpDir) / 1e6);
+    compareOutputs(files, workerDir, cwebpDir);
+    return best[0].seconds / best[1].seconds;
+}
+
+// Twelve 6-megapixel photos, as JPEG at quality 92, untagged and tagged with Adobe RGB, to WebP
+// at the batch's defaults against cwebp on every core.
+void compareDefaultsWithCwebp(const QString &inDir, int cores, QTemporaryDir &scratch)
+{
+    constexpr int kPhotos = 12;
+    constexpr int kSixWidth = 3000;
+    constexpr int kSixHeight = 2000;
+    constexpr int kDefaultRounds = 5;
+    const QString cwebp = QStandardPaths::findExecutable(QStringLiteral("cwebp"));
+    if (cwebp.isEmpty()) {
+        std::printf("cwebp is not installed: no comparison with it\n");
+        return;
+    }
+    QStringList untagged;
+    QStringList tagged;
+    for (int i = 0; i < kPhotos; ++i) {
+        const QString name = QStringLiteral("%1/six%2").arg(inDir).arg(i + 1, 2, 10,
+                                                                        QLatin1Char('0'));
+        const QString plain = name + QStringLiteral(".jpg");
+        const QString adobe = name + QStringLiteral("-adobergb.jpg");
+        if (!QFileInfo::exists(plain) || !QFileInfo::exists(adobe)) {
+            QImage image = BenchSupport::photo(kSixWidth, kSixHeight, 50, 40, 500, quint32(i + 101));
+            bool saved = image.save(plain, "JPEG", 92);
+            image.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
+            saved = saved && image.save(adobe, "JPEG", 92);
+            if (!saved) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
+                return;
+            }
+        }
+        untagged << plain;
+        tagged << adobe;
+    }
+    std::printf("defaults: %d photos of %dx%d, JPEG q92, untagged and tagged with Adobe RGB, in "
+                "%s\n",
+                kPhotos, kSixWidth, kSixHeight, qPrintable(inDir));
+    const double plainRatio =
+        compareWithCwebp("WebP at the defaults from untagged JPEG", untagged, cwebp, cores,
+                         scratch, QStringLiteral("untagged"), kDefaultRounds);
+    const double adobeRatio =
+        compareWithCwebp("WebP at the defaults from Adobe RGB JPEG", tagged, cwebp, cores, scratch,
+                         QStringLiteral("tagged"), kDefaultRounds,
+                         QStringLiteral("-metadata icc"));
+    std::printf("defaults: untagged %.3f times cwebp's time (target 1.0 or less), tagged %.3f "
+                "times (target 1.2 or less)\n",
+                plainRatio, adobeRatio);
 }
 
 void compareAllWithCwebp(const QStringList &jpegs, const QStringList &pngs, int cores,
@@ -607,6 +705,16 @@ int main(int argc, char *argv[])
         return workerChild(arguments.at(1), arguments.at(2), arguments.at(3));
     const bool budgetOnly = arguments.removeAll(QStringLiteral("--budget")) > 0;
     const bool cwebpOnly = arguments.removeAll(QStringLiteral("--cwebp")) > 0;
+    if (arguments.removeAll(QStringLiteral("--defaults")) > 0) {
+        QTemporaryDir scratch;
+        const QString inDir = arguments.size() > 0 ? arguments.at(0) : scratch.filePath("in");
+        QDir().mkpath(inDir);
+        std::printf("cores: %d, load average before: %s\n", QThread::idealThreadCount(),
+                    qPrintable(loadAverage()));
+        compareDefaultsWithCwebp(inDir, QThread::idealThreadCount(), scratch);
+        std::printf("load average after: %s\n", qPrintable(loadAverage()));
+        return 0;
+    }
     const int photos = arguments.size() > 0 ? qMax(1, arguments.at(0).toInt()) : 20;
     QTemporaryDir scratch;
     const QString inDir = arguments.size() > 1 ? arguments.at(1) : scratch.filePath("in");
@@ -707,6 +815,7 @@ int main(int argc, char *argv[])
     // Other work on the machine comes and goes: the worker and xargs take turns, and the best
     // of each is compared.
     compareAllWithCwebp(files, pngs, cores, scratch);
+    compareDefaultsWithCwebp(inDir, cores, scratch);
     compareAllBudgets(files, cores, scratch);
     std::printf("peak memory of the whole run: %.0f MB (target below 2048)\n", peakMegabytes());
     std::printf("load average after: %s\n", qPrintable(loadAverage()));

@@ -121,7 +121,11 @@ void IQConvertThread::run()
     }
 
     const int count = files.size();
-    const int workers = poolSize > 0 ? poolSize : std::max(1, QThread::idealThreadCount());
+    // One source a core; by default as many again may share the cores while they hold little,
+    // so that the last sources of a run start beside the others rather than after them, on
+    // cores that would otherwise stand idle while the others finish.
+    const int cores = poolSize > 0 ? poolSize : std::max(1, QThread::idealThreadCount());
+    const int workers = poolSize > 0 ? poolSize : cores * kSourcesPerCore;
     batch = std::make_unique<Batch>();
     Batch &b = *batch;
     b.counter = settings->renameEnabled ? settings->startNumber : 1;
@@ -185,12 +189,14 @@ void IQConvertThread::run()
             continue;
         }
 
-        const qint64 bytes = estimatedBytes(path, sizing, workers);
+        const qint64 bytes = estimatedBytes(path, sizing, cores);
         Slot *slot = nullptr;
         {
             std::unique_lock<std::mutex> lock(stateMutex);
             const auto fits = [&] {
-                return b.bytesInFlight == 0 || b.bytesInFlight + bytes <= kPixelBudgetBytes
+                const qint64 budget =
+                    b.running < cores ? kPixelBudgetBytes : kSharedCoresBudgetBytes;
+                return b.bytesInFlight == 0 || b.bytesInFlight + bytes <= budget
                        || abandons(i);
             };
             if (!fits()) {

@@ -67,6 +67,10 @@ public:
     // The bytes that the sources in flight may hold together. A source waits
     // until its estimate fits; one that is larger on its own runs alone.
     static constexpr qint64 kPixelBudgetBytes = 1536LL * 1024 * 1024;
+    // With the default pool, up to this many sources a core are converted at once; those
+    // beyond one a core start only while all in flight hold no more than the second budget.
+    static constexpr int kSourcesPerCore = 2;
+    static constexpr qint64 kSharedCoresBudgetBytes = kPixelBudgetBytes / 2;
 
     // Gives the run its own copy of the record and points settings at it, so that what the
     // interface changes while the run goes on changes nothing in it. Called on the thread
@@ -79,7 +83,8 @@ public:
     std::unique_ptr<IQConvertEngine> engine;
     // Set from any thread; read between files and between frames.
     std::atomic<bool> stopRequested{false};
-    // How many sources are converted at once; 0 or less takes QThread::idealThreadCount().
+    // How many sources are converted at once; 0 or less takes one a core, and more while they
+    // hold little (kSourcesPerCore).
     int poolSize = 0;
 
 public slots:

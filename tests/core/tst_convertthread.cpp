@@ -726,7 +726,7 @@ private slots:
         QTest::newRow("to GIF") << int(IQOutputFormat::Gif)
                                 << QStringList{"mixed.gif", "own.gif", "quiet control.gif"};
         QStringList frames;
-        for (const QString &name : {"mixed", "own", "quiet control"})
+        for (const char *name : {"mixed", "own", "quiet control"})
             for (int k = 1; k <= 3; ++k)
                 frames << QStringLiteral("%1_%2.jpg").arg(name).arg(k);
         frames.sort();
