@@ -29,7 +29,8 @@
 // the same quality, one process a core (xargs -P), untagged and tagged with an Adobe RGB
 // profile: the worker's time must stay within 1.0 times cwebp's for untagged photos and 1.2
 // times for tagged ones, and the pictures written must be cwebp's, byte for byte. The sides
-// take turns, best of five, with the load of each round. With --defaults only that part runs.
+// take turns for nine rounds, with the load of each; the median of the rounds' ratios is the
+// figure. With --defaults only that part runs.
 //
 //   bench_convertthread [folder] --defaults
 #include <QColorSpace>
@@ -581,6 +582,10 @@ double compareWithCwebp(const char *what, const QStringList &files, const QStrin
                 "under xargs -P %d; load before %s\n",
                 what, int(files.size()), kQuality, cores, qPrintable(loadAverage()));
     ChildRun best[2];
+    // Each round's worker time over its cwebp time: the two ran one after the other, under
+    // about the same load, so their median says more than the best of each on a busy machine.
+    std::vector<double> roundRatios;
+    double roundSeconds[2] = {};
     double leastCpu[2] = {};
     double mostLargest[2] = {};
     double mostAll[2] = {};
@@ -605,21 +610,30 @@ double compareWithCwebp(const char *what, const QStringList &files, const QStrin
                 leastCpu[which] = run.cpuSeconds;
             mostLargest[which] = std::max(mostLargest[which], run.largestMb);
             mostAll[which] = std::max(mostAll[which], run.allMb);
+            roundSeconds[which] = run.seconds;
         }
+        roundRatios.push_back(roundSeconds[0] / roundSeconds[1]);
     }
+    std::sort(roundRatios.begin(), roundRatios.end());
+    const double medianRatio = roundRatios.size() % 2
+                                   ? roundRatios[roundRatios.size() / 2]
+                                   : (roundRatios[roundRatios.size() / 2 - 1]
+                                      + roundRatios[roundRatios.size() / 2])
+                                         / 2;
     std::printf("  best: batch worker %.2f s (load %s), xargs cwebp %.2f s (load %s): %.3f times "
                 "(target 1.0 or less)\n",
                 best[0].seconds, qPrintable(best[0].load), best[1].seconds,
                 qPrintable(best[1].load), best[0].seconds / best[1].seconds);
-    std::printf("  CPU time at least: batch worker %.2f s, xargs cwebp %.2f s: %.3f times\n",
-                leastCpu[0], leastCpu[1], leastCpu[0] / leastCpu[1]);
+    std::printf("  median of the rounds: %.3f times; CPU time at least: batch worker %.2f s, "
+                "xargs cwebp %.2f s: %.3f times\n",
+                medianRatio, leastCpu[0], leastCpu[1], leastCpu[0] / leastCpu[1]);
     std::printf("  peak memory: batch worker %.0f MB (target 1229 or less for 12 MP JPEG); "
                 "xargs cwebp %.0f MB at once, %.0f MB its largest process; output %.1f MB and "
                 "%.1f MB\n",
                 mostLargest[0], mostAll[1], mostLargest[1], folderBytes(workerDir) / 1e6,
                 folderBytes(cwebpDir) / 1e6);
     compareOutputs(files, workerDir, cwebpDir);
-    return best[0].seconds / best[1].seconds;
+    return medianRatio;
 }
 
 // Twelve 6-megapixel photos, as JPEG at quality 92, untagged and tagged with Adobe RGB, to WebP
@@ -629,7 +643,7 @@ void compareDefaultsWithCwebp(const QString &inDir, int cores, QTemporaryDir &sc
     constexpr int kPhotos = 12;
     constexpr int kSixWidth = 3000;
     constexpr int kSixHeight = 2000;
-    constexpr int kDefaultRounds = 5;
+    constexpr int kDefaultRounds = 9;
     const QString cwebp = QStandardPaths::findExecutable(QStringLiteral("cwebp"));
     if (cwebp.isEmpty()) {
         std::printf("cwebp is not installed: no comparison with it\n");
@@ -665,8 +679,8 @@ void compareDefaultsWithCwebp(const QString &inDir, int cores, QTemporaryDir &sc
         compareWithCwebp("WebP at the defaults from Adobe RGB JPEG", tagged, cwebp, cores, scratch,
                          QStringLiteral("tagged"), kDefaultRounds,
                          QStringLiteral("-metadata icc"));
-    std::printf("defaults: untagged %.3f times cwebp's time (target 1.0 or less), tagged %.3f "
-                "times (target 1.2 or less)\n",
+    std::printf("defaults, median of the rounds: untagged %.3f times cwebp's time (target 1.0 or "
+                "less), tagged %.3f times (target 1.2 or less)\n",
                 plainRatio, adobeRatio);
 }
 
