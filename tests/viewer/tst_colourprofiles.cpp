@@ -16,6 +16,7 @@
 #include "IQExportOptions.h"
 #include "IQExportThread.h"
 #include "ImageFixtures.h"
+#include "PictureRoads.h"
 #include "documents/IQImageFile.h"
 #include "documents/QMovieProxy.h"
 #include "imaging/IQConvertEngine.h"
@@ -199,31 +200,13 @@ private:
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
-    QString freshFolder(const QString &name) const
-    {
-        const QString folder = path(name);
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
-        return folder;
-    }
-
     // The outputs of one batch of the source to the format, in name order.
     QStringList batch(const QString &name, int format, const QString &folder)
     {
         IQBatchSettings settings;
-        settings.outputDir = freshFolder(folder);
+        settings.outputDir = path(folder);
         settings.format = format;
-        IQConvertThread worker;
-        worker.files = QStringList{path("in/" + name)};
-        worker.settings = &settings;
-        worker.engine = std::make_unique<IQConvertEngine>(&settings);
-        worker.run();
-        if (!worker.failures().isEmpty())
-            return {};
-        QStringList outputs;
-        for (const QString &output : QDir(settings.outputDir).entryList(QDir::Files, QDir::Name))
-            outputs << settings.outputDir + "/" + output;
-        return outputs;
+        return PictureRoads::convert(path("in/" + name), settings);
     }
 
 private slots:
@@ -309,26 +292,10 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(Expected, expected);
-        IQImageFile document(path("in/" + name));
-        IQImageReadThread thread(&document, false);
-        std::mutex lock;
-        QImage still;
-        std::unique_ptr<QMovieProxy> movie;
-        connect(&thread, &IQImageReadThread::readStaticFinished, &thread,
-                [&](IQImageFile *, QImage image, QImage, bool) {
-                    const std::lock_guard<std::mutex> held(lock);
-                    still = image;
-                },
-                Qt::DirectConnection);
-        connect(&thread, &IQImageReadThread::readAnimationFinished, &thread,
-                [&](IQImageFile *, const QMovieProxyHolder &holder) {
-                    const std::lock_guard<std::mutex> held(lock);
-                    movie = holder.take();
-                },
-                Qt::DirectConnection);
-        thread.start();
-        QVERIFY(thread.wait(60000));
-        const std::lock_guard<std::mutex> held(lock);
+        const PictureRoads::Viewed viewed = PictureRoads::view(path("in/" + name));
+        QVERIFY(viewed.finished);
+        const std::unique_ptr<QMovieProxy> &movie = viewed.movie;
+        const QImage &still = viewed.still;
 
         QList<QImage> frames;
         if (movie) {
@@ -426,7 +393,7 @@ private slots:
         QVERIFY(!read.isNull());
         QImage bare = read;
         bare.setColorSpace(QColorSpace());
-        const QString folder = freshFolder("reference");
+        const QString folder = PictureRoads::freshFolder(path("reference"));
 
         const QString webp = folder + "/out.webp";
         IQWebpSavingHelper webpWriter;
@@ -491,23 +458,16 @@ private slots:
         }
         for (const Road &road : roads) {
             IQExportOptions options;
-            options.outputDir = freshFolder("export");
+            options.outputDir = path("export");
             options.option = road.option;
             options.format = road.format;
             options.name = QStringLiteral("out");
             options.apply = false;
-            IQExportThread thread(&document, QImage(), &options);
-            bool ok = false;
-            connect(&thread, &IQExportThread::saveFinished, &thread,
-                    [&](IQImageFile *, const QString &, bool successed) { ok = successed; },
-                    Qt::DirectConnection);
-            thread.start();
-            QVERIFY(thread.wait(60000));
-            QVERIFY2(ok, qPrintable(road.name));
+            const QStringList outputs = PictureRoads::exportDocument(path("in/" + name), options);
+            QVERIFY2(!outputs.isEmpty(), qPrintable(road.name));
             QList<QImage> frames;
-            for (const QString &output :
-                 QDir(options.outputDir).entryList(QDir::Files, QDir::Name))
-                frames << rawFramesOf(options.outputDir + "/" + output);
+            for (const QString &output : outputs)
+                frames << rawFramesOf(output);
             const QString fault = outputFault(frames, expected, road.keepsProfile);
             QVERIFY2(fault.isEmpty(), qPrintable(road.name + ": " + fault));
         }

@@ -12,6 +12,7 @@
 #include "IQExportOptions.h"
 #include "IQExportThread.h"
 #include "ImageFixtures.h"
+#include "PictureRoads.h"
 #include "documents/IQImageFile.h"
 #include "documents/QMovieProxy.h"
 #include "imaging/IQConvertEngine.h"
@@ -108,14 +109,6 @@ private:
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
 
-    QString freshFolder(const QString &name) const
-    {
-        const QString folder = path(name);
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
-        return folder;
-    }
-
 private slots:
     void initTestCase()
     {
@@ -156,26 +149,10 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(Expected, expected);
-        IQImageFile document(path("in/" + name));
-        IQImageReadThread thread(&document, false);
-        std::mutex lock;
-        QImage still;
-        std::unique_ptr<QMovieProxy> movie;
-        connect(&thread, &IQImageReadThread::readStaticFinished, &thread,
-                [&](IQImageFile *, QImage image, QImage, bool) {
-                    const std::lock_guard<std::mutex> held(lock);
-                    still = image;
-                },
-                Qt::DirectConnection);
-        connect(&thread, &IQImageReadThread::readAnimationFinished, &thread,
-                [&](IQImageFile *, const QMovieProxyHolder &holder) {
-                    const std::lock_guard<std::mutex> held(lock);
-                    movie = holder.take();
-                },
-                Qt::DirectConnection);
-        thread.start();
-        QVERIFY(thread.wait(60000));
-        const std::lock_guard<std::mutex> held(lock);
+        const PictureRoads::Viewed viewed = PictureRoads::view(path("in/" + name));
+        QVERIFY(viewed.finished);
+        const std::unique_ptr<QMovieProxy> &movie = viewed.movie;
+        const QImage &still = viewed.still;
 
         QList<QImage> frames;
         if (movie) {
@@ -225,19 +202,13 @@ private slots:
         QFETCH(Expected, expected);
         for (const auto &format : formats) {
             IQBatchSettings settings;
-            settings.outputDir = freshFolder("batch");
+            settings.outputDir = path("batch");
             settings.format = format.first;
-            IQConvertThread worker;
-            worker.files = QStringList{path("in/" + name)};
-            worker.settings = &settings;
-            worker.engine = std::make_unique<IQConvertEngine>(&settings);
-            worker.run();
-            QVERIFY(worker.failures().isEmpty());
-
-            const QStringList outputs = QDir(settings.outputDir).entryList(QDir::Files, QDir::Name);
+            const QStringList outputs = PictureRoads::convert(path("in/" + name), settings);
+            QVERIFY(!outputs.isEmpty());
             QList<QImage> frames;
             for (const QString &output : outputs)
-                frames << framesOf(settings.outputDir + "/" + output);
+                frames << framesOf(output);
             // Several frames make one animation, or one JPEG each.
             const int files = format.first == IQOutputFormat::Jpeg ? expected.corners.size() : 1;
             QVERIFY2(outputs.size() == files && matches(frames, expected),
@@ -250,27 +221,19 @@ private slots:
     {
         QFETCH(QString, name);
         QFETCH(Expected, expected);
-        IQImageFile document(path("in/" + name));
         for (const int option : {int(IQExportOptions::Animation), int(IQExportOptions::AllFrames)}) {
             IQExportOptions options;
-            options.outputDir = freshFolder("export");
+            options.outputDir = path("export");
             options.option = option;
             options.format = option == IQExportOptions::Animation ? IQOutputFormat::Webp
                                                                   : IQOutputFormat::Png;
             options.name = QStringLiteral("out");
             options.apply = false;
-            IQExportThread thread(&document, QImage(), &options);
-            bool ok = false;
-            connect(&thread, &IQExportThread::saveFinished, &thread,
-                    [&](IQImageFile *, const QString &, bool successed) { ok = successed; },
-                    Qt::DirectConnection);
-            thread.start();
-            QVERIFY(thread.wait(60000));
-            QVERIFY(ok);
-            const QStringList outputs = QDir(options.outputDir).entryList(QDir::Files, QDir::Name);
+            const QStringList outputs = PictureRoads::exportDocument(path("in/" + name), options);
+            QVERIFY(!outputs.isEmpty());
             QList<QImage> frames;
             for (const QString &output : outputs)
-                frames << framesOf(options.outputDir + "/" + output);
+                frames << framesOf(output);
             QVERIFY2(matches(frames, expected),
                      qPrintable(QString::number(option) + ": " + outputs.join(' ') + ": "
                                 + describe(frames)));

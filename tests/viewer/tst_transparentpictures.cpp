@@ -10,6 +10,7 @@
 #include "IQExportOptions.h"
 #include "IQExportThread.h"
 #include "ImageFixtures.h"
+#include "PictureRoads.h"
 #include "documents/IQImageFile.h"
 #include "imaging/IQConvertEngine.h"
 #include "settings/IQBatchSettings.h"
@@ -109,11 +110,6 @@ int toleranceOf(int format)
     return format == IQOutputFormat::Jpeg ? 12 : 1;
 }
 
-QStringList filesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files, QDir::Name);
-}
-
 } // namespace
 
 class tst_TransparentPictures : public QObject
@@ -124,14 +120,6 @@ private:
     QTemporaryDir m_dir;
 
     QString path(const QString &name) const { return m_dir.filePath(name); }
-
-    QString freshFolder(const QString &name) const
-    {
-        const QString folder = path(name);
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
-        return folder;
-    }
 
     static void addSourceRows()
     {
@@ -181,17 +169,11 @@ private slots:
         QFETCH(QString, source);
         QFETCH(int, format);
         IQBatchSettings settings;
-        settings.outputDir = freshFolder("batch");
+        settings.outputDir = path("batch");
         settings.format = format;
-        IQConvertThread worker;
-        worker.files = QStringList{path("in/" + source)};
-        worker.settings = &settings;
-        worker.engine = std::make_unique<IQConvertEngine>(&settings);
-        worker.run();
-        QVERIFY(worker.failures().isEmpty());
-        const QStringList outputs = filesIn(settings.outputDir);
+        const QStringList outputs = PictureRoads::convert(path("in/" + source), settings);
         QCOMPARE(outputs.size(), 1);
-        const QImage written = QImage(settings.outputDir + "/" + outputs.first());
+        const QImage written = QImage(outputs.first());
         QVERIFY(!written.hasAlphaChannel());
         const QString wrong = mismatches(written, onWhite(), toleranceOf(format));
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
@@ -202,25 +184,16 @@ private slots:
     {
         QFETCH(QString, source);
         QFETCH(int, format);
-        IQImageFile document(path("in/" + source));
         IQExportOptions options;
-        options.outputDir = freshFolder("export");
+        options.outputDir = path("export");
         options.option = IQExportOptions::CurrentFrame;
         options.format = format;
         options.name = QStringLiteral("out");
         options.apply = false;
-        IQExportThread thread(&document, QImage(), &options);
-        bool ok = false;
-        connect(&thread, &IQExportThread::saveFinished, &thread,
-                [&](IQImageFile *, const QString &, bool successed) { ok = successed; },
-                Qt::DirectConnection);
-        thread.start();
-        QVERIFY(thread.wait(60000));
-        QVERIFY(ok);
-        const QStringList outputs = filesIn(options.outputDir);
+        const QStringList outputs = PictureRoads::exportDocument(path("in/" + source), options);
         QCOMPARE(outputs.size(), 1);
         const QString wrong =
-            mismatches(QImage(options.outputDir + "/" + outputs.first()), onWhite(),
+            mismatches(QImage(outputs.first()), onWhite(),
                        toleranceOf(format));
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
@@ -236,22 +209,16 @@ private slots:
     {
         QFETCH(int, format);
         IQBatchSettings settings;
-        settings.outputDir = freshFolder("frames");
+        settings.outputDir = path("frames");
         settings.format = format;
-        IQConvertThread worker;
-        worker.files = QStringList{path("in/frames.png")};
-        worker.settings = &settings;
-        worker.engine = std::make_unique<IQConvertEngine>(&settings);
-        worker.run();
-        QVERIFY(worker.failures().isEmpty());
-        const QStringList outputs = filesIn(settings.outputDir);
+        const QStringList outputs = PictureRoads::convert(path("in/frames.png"), settings);
         QCOMPARE(outputs.size(), 2);
         const QPoint left(8, 8);
         const QPoint right(kWidth - 8, 8);
         const QList<QList<Sample>> expected = {{{left, kBlue}, {right, Qt::white}},
                                                {{left, kHalfRedOnWhite}, {right, Qt::white}}};
         for (int k = 0; k < outputs.size(); ++k) {
-            const QString wrong = mismatches(QImage(settings.outputDir + "/" + outputs.at(k)),
+            const QString wrong = mismatches(QImage(outputs.at(k)),
                                              expected.at(k), toleranceOf(format));
             QVERIFY2(wrong.isEmpty(), qPrintable(outputs.at(k) + ": " + wrong));
         }
@@ -260,14 +227,11 @@ private slots:
     void pngKeepsTheAlpha()
     {
         IQBatchSettings settings;
-        settings.outputDir = freshFolder("png");
+        settings.outputDir = path("png");
         settings.format = IQOutputFormat::Png;
-        IQConvertThread worker;
-        worker.files = QStringList{path("in/half.png")};
-        worker.settings = &settings;
-        worker.engine = std::make_unique<IQConvertEngine>(&settings);
-        worker.run();
-        const QImage png = QImage(settings.outputDir + "/half.png").convertToFormat(
+        QCOMPARE(PictureRoads::convert(path("in/half.png"), settings),
+                 QStringList{path("png/half.png")});
+        const QImage png = QImage(path("png/half.png")).convertToFormat(
             QImage::Format_ARGB32);
         QCOMPARE(qAlpha(png.pixel(kWidth - 8, 4)), 0);
         QCOMPARE(qAlpha(png.pixel(8, kHeight - 4)), 128);
