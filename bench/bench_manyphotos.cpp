@@ -1,18 +1,22 @@
-// Thousands of photos on the real main window, offscreen: 1,000, 3,000 and 10,000 generated
-// 3-megapixel JPEGs dropped on the window at once, then the viewer opened by double-clicking a
-// tile, Back, and tiles removed, half of them as a selection in the middle, then all that are
-// left. For each step the longest time the window's event loop stood still (a 1 ms heartbeat
-// timer that runs in nested loops too), the time until every tile and every entry of the
-// viewer's list had its thumbnail, the longest stand-still while thumbnails came, and the
-// resident memory the tiles and the viewer's list added, per photo (less what the viewer holds
-// to show one photo, measured before). Beside it, djpeg decoding
-// the same files at 1/8 scale on every core (xargs -P), when it is installed.
+// A photo library on the real main window, offscreen: 10,000, 40,000 and 100,000 generated
+// 3-megapixel JPEGs dropped on the window at once. While the thumbnails are still being made the
+// list is scrolled to its middle; once they are all made the memory is taken after the page
+// settled, after scrolling to the middle and to the end, then the viewer is opened by
+// double-clicking the middle tile, Back, and tiles are removed, half of them as a selection in
+// the middle, then all that are left. For each step the longest time the window's event loop
+// stood still (a 1 ms heartbeat timer that runs in nested loops too); the time until every tile
+// was listed, until every tile had its thumbnail, until the tiles on screen had theirs after a
+// scroll, and until the entries on screen of the viewer's list had theirs; the longest
+// stand-still while tiles were listed, thumbnails made and the list scrolled; and the resident
+// memory the tiles and the viewer's list added (less what the viewer holds to show one photo,
+// measured before). Beside it, djpeg decoding the same files at 1/8 scale on every core
+// (xargs -P), when it is installed.
 //
-//   bench_manyphotos [folder]
+//   bench_manyphotos [folder] [count...]
 //
-// The photos are a few distinct ones under 10,000 names (hard links), so that every file is
-// decoded for its own thumbnail. A folder keeps them for other tools. Each size runs in a
-// child process of its own, in a temporary home:
+// The photos are a few distinct ones under 100,000 names (hard links), so that every file is
+// decoded for its own thumbnail while the disk cache stays warm. A folder keeps them for other
+// tools. Each size runs in a child process of its own, in a temporary home:
 //   bench_manyphotos --window <photo folder> <count>
 #include <QApplication>
 #include <QDir>
@@ -27,6 +31,7 @@
 #include <QMap>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -57,9 +62,9 @@ using BenchSupport::loadAverage;
 constexpr int kWidth = 2048;
 constexpr int kHeight = 1536;
 constexpr int kQuality = 90;
-constexpr int kDistinctPhotos = 16;
-constexpr int kSizes[] = {1000, 3000, 10000};
-constexpr int kMostPhotos = 10000;
+constexpr int kDistinctPhotos = 30;
+constexpr int kSizes[] = {10000, 40000, 100000};
+constexpr int kMostPhotos = 100000;
 // Ceiling of each wait, for a machine far slower than this one.
 constexpr int kWaitMs = 600000;
 // A step's stand-still is the longest gap that overlaps it or the time up to this long after: Qt lays out a list and paints in the passes of the loop that follow.
@@ -68,7 +73,7 @@ constexpr int kDjpegRounds = 2;
 
 QString photoName(int i)
 {
-    return QStringLiteral("IMG_%1.jpg").arg(i, 5, 10, QLatin1Char('0'));
+    return QStringLiteral("IMG_%1.jpg").arg(i, 6, 10, QLatin1Char('0'));
 }
 
 // kDistinctPhotos real JPEGs, linked under kMostPhotos names.
@@ -206,14 +211,59 @@ double standStill(Heartbeat &heart, const std::function<void()> &step, qint64 *s
     return heart.longest(from, settled);
 }
 
+// The rows whose tiles the viewport shows, found at points a few pixels apart.
+std::vector<int> rowsOnScreen(QListWidget *list)
+{
+    std::vector<int> rows;
+    const QRect area = list->viewport()->rect();
+    for (int y = area.top() + 2; y < area.bottom(); y += 10) {
+        for (int x = area.left() + 2; x < area.right(); x += 10) {
+            const QModelIndex index = list->indexAt(QPoint(x, y));
+            if (index.isValid() && std::find(rows.begin(), rows.end(), index.row()) == rows.end())
+                rows.push_back(index.row());
+        }
+    }
+    return rows;
+}
+
+// Whether the list shows something and every entry on screen has its thumbnail.
+bool screenHasThumbnails(QListWidget *list)
+{
+    const std::vector<int> rows = rowsOnScreen(list);
+    for (const int row : rows) {
+        if (list->item(row)->icon().isNull())
+            return false;
+    }
+    return !rows.empty();
+}
+
+// Runs the loop for ms, so that what the last step let go of has gone.
+void settle(Heartbeat &heart, int ms)
+{
+    const qint64 until = heart.now() + qint64(ms) * 1000000;
+    runUntil([&] { return heart.now() >= until; });
+}
+
+// Scrolls the list to the row; the longest stand-still, and the seconds until the entries on
+// screen had their thumbnails.
+std::pair<double, double> scrollTo(Heartbeat &heart, QListWidget *list, int row)
+{
+    qint64 from = 0;
+    const double still = standStill(heart, [&] {
+        list->scrollToItem(list->item(row), QAbstractItemView::PositionAtCenter);
+    }, &from);
+    if (!runUntil([&] { return screenHasThumbnails(list); }))
+        return {still, -1};
+    return {std::max(still, heart.longest(from, heart.now())), (heart.now() - from) / 1e9};
+}
+
 int runWindow(const QString &folder, int count)
 {
     MainWindow window;
     window.resize(1171, 644);
     window.show();
     Heartbeat heart;
-    const qint64 shown = heart.now() + 500 * 1000000LL;
-    runUntil([&] { return heart.now() >= shown; });
+    settle(heart, 500);
 
     QList<QUrl> urls;
     for (int i = 0; i < count; ++i)
@@ -225,11 +275,13 @@ int runWindow(const QString &folder, int count)
     window.viewerPage()->loadFiles({QDir(folder).filePath(photoName(0))}, 0);
     const long shownKb = residentKilobytes() - rssEmpty;
     window.viewerPage()->clearFileList();
+    settle(heart, 200);
 
     IconCount tileIcons(tiles, heart, count);
-    IconCount stripIcons(strip, heart, count);
     // Counted from before that photo, whatever it left behind.
     const long rssStart = rssEmpty;
+    const auto perPhoto = [&](long rss) { return double(rss - rssStart - shownKb) / count; };
+    const auto megabytes = [&](long rss) { return (rss - rssStart - shownKb) / 1024.0; };
 
     // The drop.
     QMimeData mime;
@@ -243,13 +295,40 @@ int runWindow(const QString &folder, int count)
         QCoreApplication::sendEvent(&window, &drop);
     }, &dropped);
     const qint64 gapsFrom = heart.now();
+    if (!runUntil([&] { return tiles->count() >= count; })) {
+        std::fprintf(stderr, "%d tiles listed\n", tiles->count());
+        return 1;
+    }
+    const qint64 listed = heart.now();
+    const double listedSeconds = (listed - dropped) / 1e9;
+    const double listGap = heart.longest(gapsFrom, listed);
+    if (!runUntil([&] { return screenHasThumbnails(tiles); })) {
+        std::fprintf(stderr, "the tiles on screen got no thumbnails\n");
+        return 1;
+    }
+    const double firstScreenSeconds = (heart.now() - listed) / 1e9;
+
+    // A scroll to the middle while the thumbnails are still being made.
+    const bool scrolledEarly = tileIcons.icons < count;
+    const auto early = scrollTo(heart, tiles, count / 2);
+
     if (!runUntil([&] { return tileIcons.icons >= count; })) {
         std::fprintf(stderr, "%d tiles, %d thumbnails\n", tiles->count(), tileIcons.icons);
         return 1;
     }
     const double tileSeconds = (tileIcons.reached - dropped) / 1e9;
     const double tileGap = heart.longest(gapsFrom, heart.now());
-    const long rssTiles = residentKilobytes();
+
+    // Memory once everything is made, then after scrolling through.
+    scrollTo(heart, tiles, 0);
+    settle(heart, 1000);
+    const long rssSettled = residentKilobytes();
+    const auto middle = scrollTo(heart, tiles, count / 2);
+    settle(heart, 300);
+    const long rssMiddle = residentKilobytes();
+    const auto end = scrollTo(heart, tiles, count - 1);
+    settle(heart, 300);
+    const long rssEnd = residentKilobytes();
 
     // The viewer, opened on the middle tile.
     bool opened = false;
@@ -265,17 +344,22 @@ int runWindow(const QString &folder, int count)
     }
     openStill = std::max(openStill, heart.longest(clicked, heart.now()));
     const double openSeconds = (heart.now() - clicked) / 1e9;
-    if (!runUntil([&] { return stripIcons.icons >= count; })) {
-        std::fprintf(stderr, "%d in the viewer's list, %d thumbnails\n", strip->count(),
-                     stripIcons.icons);
+    if (!runUntil([&] { return screenHasThumbnails(strip); })) {
+        std::fprintf(stderr, "%d in the viewer's list, none on screen with a thumbnail\n",
+                     strip->count());
         return 1;
     }
-    const double stripSeconds = (stripIcons.reached - clicked) / 1e9;
+    const double stripSeconds = (heart.now() - clicked) / 1e9;
+    const double stripGap = heart.longest(clicked, heart.now());
+    settle(heart, 3000);
+    const double stripLaterGap = heart.longest(clicked, heart.now());
     const long rssBoth = residentKilobytes();
 
     const double backStill = standStill(heart, [&] {
         window.viewerPage()->findChild<QPushButton *>(QStringLiteral("backButton"))->click();
     });
+    settle(heart, 1000);
+    const long rssBack = residentKilobytes();
 
     auto *remove = window.tilePage()->findChild<QPushButton *>(QStringLiteral("removeTileButn"));
     const double selectionStill = standStill(heart, [&] {
@@ -296,18 +380,33 @@ int runWindow(const QString &folder, int count)
     }
 
     result("drop_ms", dropStill);
+    result("listed_s", listedSeconds);
+    result("list_gap_ms", listGap);
+    result("first_screen_s", firstScreenSeconds);
+    result("early_scroll", scrolledEarly ? 1 : 0);
+    result("early_scroll_ms", early.first);
+    result("early_scroll_s", early.second);
     result("tiles_s", tileSeconds);
     result("tile_gap_ms", tileGap);
+    result("settled_mb", megabytes(rssSettled));
+    result("middle_ms", middle.first);
+    result("middle_s", middle.second);
+    result("middle_mb", megabytes(rssMiddle));
+    result("end_ms", end.first);
+    result("end_s", end.second);
+    result("end_mb", megabytes(rssEnd));
     result("open_ms", openStill);
-    result("strip_s", stripSeconds);
     result("shown_s", openSeconds);
-    result("tiles_kb", double(rssTiles - rssStart) / count);
-    result("both_kb", double(rssBoth - rssStart) / count);
-    result("lists_kb", double(rssBoth - rssStart - shownKb) / count);
-    result("shown_mb", shownKb / 1024.0);
+    result("strip_s", stripSeconds);
+    result("strip_gap_ms", stripGap);
+    result("strip_later_gap_ms", stripLaterGap);
+    result("both_mb", megabytes(rssBoth));
+    result("both_kb", perPhoto(rssBoth));
     result("back_ms", backStill);
+    result("back_mb", megabytes(rssBack));
     result("remove_half_ms", selectionStill);
     result("remove_rest_ms", allStill);
+    result("shown_mb", shownKb / 1024.0);
     return 0;
 }
 
@@ -374,7 +473,8 @@ int main(int argc, char **argv)
     // The children start in their home folder.
     const QByteArray self = QFile::encodeName(QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath());
     QTemporaryDir temporary;
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
+    const QString folder = argc > 1 && QByteArray(argv[1]) != "-" ? QString::fromLocal8Bit(argv[1])
+                                                                   : temporary.path();
     {
         QGuiApplication app(argc, argv);
         if (!makePhotos(folder)) {
@@ -382,28 +482,51 @@ int main(int argc, char **argv)
             return 1;
         }
     }
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i)
+        sizes.push_back(std::atoi(argv[i]));
+    if (sizes.empty())
+        sizes.assign(std::begin(kSizes), std::end(kSizes));
     std::printf("%d cores, load %s; %dx%d JPEGs at quality %d\n", QThread::idealThreadCount(),
                 qPrintable(loadAverage()), kWidth, kHeight, kQuality);
-    std::printf("%7s %8s %8s %7s %8s %8s %8s %8s %9s %8s %8s %9s %9s\n", "photos", "drop ms",
-                "tiles s", "djpeg s", "x djpeg", "gap ms", "open ms", "list s", "list/til",
-                "KB/photo", "back ms", "rm half", "rm rest");
-    std::printf("(list s: from the double-click until the viewer's list has every thumbnail; the "
-                "viewer shows its first photo after 'shown')\n");
-    for (const int count : kSizes) {
-        const double djpeg = djpegSeconds(folder, count);
+    std::printf("Memory is what the tiles and the viewer's list hold, less the photo on show; "
+                "the allowance is 150 MB + 12 KB a photo.\n");
+    for (const int count : sizes) {
+        if (count <= 0 || count > kMostPhotos)
+            continue;
+        // A process per file: past 10,000 files its floor tells nothing new.
+        const double djpeg = count <= 10000 ? djpegSeconds(folder, count) : 0;
         const Figures f = spawnWindow(self.constData(), folder, count);
         if (!f.ok) {
-            std::printf("%7d the run failed\n", count);
+            std::printf("%7d photos: the run failed\n", count);
             continue;
         }
         const auto v = [&f](const char *name) { return f.values.value(name); };
-        std::printf("%7d %8.0f %8.2f %7.2f %8.2f %8.0f %8.0f %8.2f %9.3f %8.0f %8.0f %9.0f %9.0f"
-                    "   (shown %.2f s; tiles alone %.0f KB/photo, less the photo on show (%.0f MB) %.0f; load %s)\n",
-                    count, v("drop_ms"), v("tiles_s"), djpeg,
-                    djpeg > 0 ? v("tiles_s") / djpeg : 0.0, v("tile_gap_ms"), v("open_ms"),
-                    v("strip_s"), v("strip_s") / v("tiles_s"), v("both_kb"), v("back_ms"),
-                    v("remove_half_ms"), v("remove_rest_ms"), v("shown_s"), v("tiles_kb"), v("shown_mb"), v("lists_kb"),
-                    qPrintable(loadAverage()));
+        std::printf("%d photos (load %s; allowance %.0f MB):\n", count, qPrintable(loadAverage()),
+                    150 + count * 12 / 1024.0);
+        std::printf("  drop: window frozen %.0f ms; every tile listed %.2f s (longest stand-still "
+                    "%.0f ms); tiles on screen with thumbnails %.2f s after the last\n",
+                    v("drop_ms"), v("listed_s"), v("list_gap_ms"), v("first_screen_s"));
+        std::printf("  every thumbnail %.2f s (djpeg %.2f s, x %.2f), longest stand-still %.0f ms\n",
+                    v("tiles_s"), djpeg, djpeg > 0 ? v("tiles_s") / djpeg : 0.0, v("tile_gap_ms"));
+        if (v("early_scroll") > 0)
+            std::printf("  scroll to the middle while thumbnails are made: frozen %.0f ms, "
+                        "thumbnails on screen %.2f s\n",
+                        v("early_scroll_ms"), v("early_scroll_s"));
+        std::printf("  memory settled %.0f MB; scrolled to the middle %.0f MB (frozen %.0f ms, "
+                    "thumbnails on screen %.2f s); to the end %.0f MB (frozen %.0f ms, %.2f s)\n",
+                    v("settled_mb"), v("middle_mb"), v("middle_ms"), v("middle_s"), v("end_mb"),
+                    v("end_ms"), v("end_s"));
+        std::printf("  open the viewer: frozen %.0f ms, photo shown %.2f s, its list's entries on "
+                    "screen with thumbnails %.2f s (stand-still %.0f ms, %.0f ms in 3 s after)\n",
+                    v("open_ms"), v("shown_s"), v("strip_s"), v("strip_gap_ms"),
+                    v("strip_later_gap_ms"));
+        std::printf("  memory with the viewer's list %.0f MB (%.1f KB a photo); Back: frozen %.0f "
+                    "ms, memory after %.0f MB\n",
+                    v("both_mb"), v("both_kb"), v("back_ms"), v("back_mb"));
+        std::printf("  remove half as a selection: frozen %.0f ms; select all, Remove: frozen "
+                    "%.0f ms (photo on show %.0f MB)\n",
+                    v("remove_half_ms"), v("remove_rest_ms"), v("shown_mb"));
     }
     return 0;
 }
