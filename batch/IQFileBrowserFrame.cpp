@@ -3,10 +3,12 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QListWidget>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <vector>
 
+#include "IQVisibleRows.h"
 #include "workers/IQIconReadThread.h"
 
 namespace {
@@ -27,6 +29,9 @@ IQFileBrowserFrame::IQFileBrowserFrame(QWidget *parent)
             [this](IQIconReadThread *job, const QIcon &icon, int, const QSize &size) {
                 onThumbnailRead(job, icon, size);
             });
+    hurryTimer.setSingleShot(true);
+    hurryTimer.setInterval(0);
+    connect(&hurryTimer, &QTimer::timeout, this, &IQFileBrowserFrame::hurryThumbnails);
 }
 
 IQFileBrowserFrame::~IQFileBrowserFrame() = default;
@@ -48,6 +53,13 @@ void IQFileBrowserFrame::setThumbnailStore(IQThumbnailStore *store)
 
 bool IQFileBrowserFrame::addFiles(const QStringList &paths)
 {
+    if (!watchingList) {
+        watchingList = true;
+        connect(listWidget->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                &IQFileBrowserFrame::hurryThumbnailsSoon);
+        connect(listWidget->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+                &IQFileBrowserFrame::hurryThumbnailsSoon);
+    }
     for (const QString &path : paths) {
         // Paths are compared exactly: on Linux a.png and A.png are two files.
         if (listed.contains(path))
@@ -65,7 +77,22 @@ bool IQFileBrowserFrame::addFiles(const QStringList &paths)
         // Filled before it is listed, so that the list hears of it once.
         listWidget->addItem(item);
     }
+    hurryThumbnailsSoon();
     return true;
+}
+
+void IQFileBrowserFrame::hurryThumbnailsSoon()
+{
+    if (!hurryTimer.isActive())
+        hurryTimer.start();
+}
+
+void IQFileBrowserFrame::hurryThumbnails()
+{
+    std::vector<IQIconReadThread *> jobs;
+    for (const int row : IQVisibleRows::nearScreen(listWidget))
+        jobs.push_back(listWidget->item(row)->data(kJobRole).value<IQIconReadThread *>());
+    thumbnails.hurry(jobs);
 }
 
 void IQFileBrowserFrame::onThumbnailRead(IQIconReadThread *job, const QIcon &icon,

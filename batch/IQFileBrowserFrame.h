@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <unordered_map>
 
@@ -53,9 +54,15 @@ private:
     void onThumbnailRead(IQIconReadThread *job, const QIcon &icon, const QSize &size);
     // Stops the job of a tile that goes.
     void releaseThumbnail(QListWidgetItem *item);
+    // Soon after the list scrolled or grew: the thumbnails on screen and near it come first.
+    void hurryThumbnailsSoon();
+    void hurryThumbnails();
 
     // Declared after the pool, which must outlive the jobs.
     IQThumbnailJobs thumbnails;
     // The tile of every live job; rows move when tiles go, so results are routed by job.
     std::unordered_map<const IQIconReadThread *, QListWidgetItem *> tiles;
+    // One look at what is on screen for the scroll steps and additions of one pass of the loop.
+    QTimer hurryTimer;
+    bool watchingList = false;
 };

@@ -249,12 +249,17 @@ void settle(Heartbeat &heart, int ms)
 std::pair<double, double> scrollTo(Heartbeat &heart, QListWidget *list, int row)
 {
     qint64 from = 0;
-    const double still = standStill(heart, [&] {
+    qint64 returned = 0;
+    QTimer::singleShot(0, [&] {
+        from = heart.now();
         list->scrollToItem(list->item(row), QAbstractItemView::PositionAtCenter);
-    }, &from);
-    if (!runUntil([&] { return screenHasThumbnails(list); }))
-        return {still, -1};
-    return {std::max(still, heart.longest(from, heart.now())), (heart.now() - from) / 1e9};
+        returned = heart.now();
+    });
+    runUntil([&] { return returned != 0; });
+    const bool shown = runUntil([&] { return screenHasThumbnails(list); });
+    const qint64 reached = heart.now();
+    settle(heart, int(kSettleMs));
+    return {heart.longest(from, heart.now()), shown ? (reached - from) / 1e9 : -1};
 }
 
 int runWindow(const QString &folder, int count)
@@ -440,7 +445,7 @@ double djpegSeconds(const QString &folder, int count)
     if (QFileInfo::exists(QStringLiteral("/usr/bin/djpeg")) == false)
         return 0;
     const QByteArray script =
-        QByteArray("cd '") + QFile::encodeName(folder) + "' && ls IMG_*.jpg | head -n "
+        QByteArray("cd '") + QFile::encodeName(folder) + "' && ls | grep '^IMG_' | head -n "
         + QByteArray::number(count) + " | xargs -P" + QByteArray::number(QThread::idealThreadCount())
         + " -n1 djpeg -scale 1/8 -outfile /dev/null";
     double best = 0;

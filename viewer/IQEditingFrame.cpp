@@ -7,6 +7,7 @@
 #include <QListWidgetItem>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QSignalBlocker>
 
 #include "documents/DocumentInfo.h"
@@ -15,6 +16,7 @@
 #include "imaging/IQConvertEngine.h"
 #include "IQExportDialog.h"
 #include "IQExportThread.h"
+#include "IQVisibleRows.h"
 #include "workers/IQIconReadThread.h"
 #include "workers/IQImageConvertThread.h"
 #include "documents/IQImageFile.h"
@@ -58,6 +60,11 @@ IQEditingFrame::IQEditingFrame(QWidget *parent)
             [this](IQIconReadThread *, const QIcon &icon, int index, const QSize &size) {
                 setItemIcon(icon, index, size);
             });
+    hurryTimer.setSingleShot(true);
+    hurryTimer.setInterval(0);
+    connect(&hurryTimer, &QTimer::timeout, this, &IQEditingFrame::hurryThumbnails);
+    connect(ui->fileListWidget->horizontalScrollBar(), &QScrollBar::valueChanged, this,
+            &IQEditingFrame::hurryThumbnailsSoon);
 }
 
 IQEditingFrame::~IQEditingFrame()
@@ -142,6 +149,7 @@ void IQEditingFrame::loadFiles(const QStringList &paths, int index)
         ui->fileListWidget->addItem(item);
     }
     listedPaths.unite(added);
+    hurryThumbnailsSoon();
 
     if (wasEmpty && !files.isEmpty())
         ui->fileListWidget->setCurrentRow(index);
@@ -391,6 +399,20 @@ void IQEditingFrame::setItemIcon(const QIcon &tileIcon, int index, const QSize &
     item->setToolTip(QStringLiteral("%1\r\n%2 x %3")
                          .arg(file->fileName(), QString::number(originalSize.width()),
                               QString::number(originalSize.height())));
+}
+
+void IQEditingFrame::hurryThumbnailsSoon()
+{
+    if (!hurryTimer.isActive())
+        hurryTimer.start();
+}
+
+void IQEditingFrame::hurryThumbnails()
+{
+    std::vector<IQIconReadThread *> jobs;
+    for (const int row : IQVisibleRows::nearScreen(ui->fileListWidget))
+        jobs.push_back(ui->fileListWidget->item(row)->data(kJobRole).value<IQIconReadThread *>());
+    thumbnails.hurry(jobs);
 }
 
 void IQEditingFrame::animationPaused(bool paused)

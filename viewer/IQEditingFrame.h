@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <memory>
 
@@ -80,6 +81,9 @@ private:
     void loadFile(IQImageFile *file);
     void setPlaybackControls(IQImageFile *file);
     void setItemIcon(const QIcon &tileIcon, int index, const QSize &originalSize);
+    // Soon after the list scrolled or grew: the thumbnails on screen and near it come first.
+    void hurryThumbnailsSoon();
+    void hurryThumbnails();
     void updateSizeLabel();
     void showSize(const QImage &image);
     // The size label of a still: the file's own size, or what the modules make of it; empty
@@ -116,6 +120,7 @@ private:
     QSet<QString> listedPaths;
     // At most one worker runs, behind a modal dialog on the stack of the call that runs it.
     QPointer<QThread> worker;
+    QTimer hurryTimer;
 
 protected:
     QThreadPool threadPool;

@@ -105,6 +105,11 @@ IQIconReadThread::Stamp IQIconReadThread::stampOf(const QString &path)
     return Stamp{info.size(), info.lastModified().toMSecsSinceEpoch()};
 }
 
+void IQIconReadThread::setPacking(bool packing)
+{
+    m_packing = packing;
+}
+
 void IQIconReadThread::setKnownStamp(const Stamp &stamp)
 {
     m_knownSize = stamp.size;
@@ -129,7 +134,10 @@ void IQIconReadThread::run()
             qDebug() << "abort:" << m_path;
             return;
         }
-        emit readFinished(QImage(), m_index, QSize());
+        if (m_packing)
+            emit tilePacked(IQPackedTile(), m_index, QSize());
+        else
+            emit readFinished(QImage(), m_index, QSize());
         return;
     }
 
@@ -141,5 +149,11 @@ void IQIconReadThread::run()
         return;
     }
 
+    if (m_packing) {
+        const IQPackedTile tile = IQPackedTile::pack(composeTile(image));
+        if (!m_abort)
+            emit tilePacked(tile, m_index, originalSize);
+        return;
+    }
     emit readFinished(composeTile(image), m_index, originalSize);
 }

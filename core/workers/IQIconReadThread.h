@@ -9,9 +9,14 @@
 
 #include <atomic>
 
+#include "imaging/IQPackedTile.h"
+
 // A thumbnail job for a thread pool: the 240 x 240 tile of one file, composed as an image on
 // the pool thread; the receiver makes the icon on the GUI thread with tileIcon. The page that
 // makes it switches its auto-deletion off and deletes it itself.
+//
+// A job told to pack hands its tile over packed, with tilePacked instead of readFinished, so
+// that the packing is done on the pool thread too.
 //
 // A job told the stamp of a tile made before looks at the file first: while the file still has
 // that stamp, it decodes nothing and reports a null tile image, meaning "that tile still holds".
@@ -41,6 +46,8 @@ public:
     // Before the job starts: the stamp of a tile made before, which the job reuses when the
     // file still has it.
     void setKnownStamp(const Stamp &stamp);
+    // Before the job starts: whether the tile is handed over packed.
+    void setPacking(bool packing);
     // The stamp the file had when the job looked at it, before reading it; valid on the GUI
     // thread once readFinished has arrived.
     Stamp stamp() const;
@@ -51,6 +58,8 @@ public:
 signals:
     // A null tileImage: the file still has the known stamp, and the tile made before holds.
     void readFinished(QImage tileImage, int index, QSize originalSize);
+    // The same for a job that packs: a null tile, the tile made before holds.
+    void tilePacked(IQPackedTile tile, int index, QSize originalSize);
 
 public slots:
     // Safe from any thread; the job looks at the flag before reading and after decoding.
@@ -60,6 +69,7 @@ private:
     QString m_path;
     int m_index = 0;
     std::atomic<bool> m_abort{false};
+    std::atomic<bool> m_packing{false};
     // Atomic, as the one thread writes them and the other reads them.
     std::atomic<qint64> m_knownSize{-1};
     std::atomic<qint64> m_knownModified{0};

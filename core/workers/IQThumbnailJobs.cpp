@@ -5,6 +5,9 @@
 #include <QSize>
 #include <QThreadPool>
 
+#include <algorithm>
+
+#include "imaging/IQPackedIconEngine.h"
 #include "workers/IQIconReadThread.h"
 
 #if defined(__GLIBC__)
@@ -34,6 +37,7 @@ IQThumbnailJobs::IQThumbnailJobs(QThreadPool *pool, QObject *parent)
 {
     // Receivers of thumbnailRead may queue it or spy on it.
     qRegisterMetaType<IQIconReadThread *>();
+    qRegisterMetaType<IQPackedTile>();
     m_idleCheck.setInterval(kIdleCheckMs);
     connect(&m_idleCheck, &QTimer::timeout, this, &IQThumbnailJobs::whenIdle);
 }
@@ -68,11 +72,13 @@ IQIconReadThread *IQThumbnailJobs::start(const QString &path, int index)
     auto job = std::make_unique<IQIconReadThread>(path, index);
     IQIconReadThread *raw = job.get();
     raw->setAutoDelete(false);
+    // Thousands of thumbnails are held: they come packed, and are unpacked only to be drawn.
+    raw->setPacking(true);
     // The result arrives queued, possibly after the job was deleted; the guard tells that
     // apart from a new job made at the same address.
     const QPointer<IQIconReadThread> guard(raw);
-    connect(raw, &IQIconReadThread::readFinished, this,
-            [this, guard](const QImage &tile, int index, const QSize &size) {
+    connect(raw, &IQIconReadThread::tilePacked, this,
+            [this, guard](const IQPackedTile &tile, int index, const QSize &size) {
                 if (guard)
                     onReadFinished(guard.data(), tile, index, size);
             });
@@ -104,6 +110,38 @@ void IQThumbnailJobs::launch(IQIconReadThread *job, const IQIconReadThread::Stam
         job->setKnownStamp(*known);
     found->second.launched = true;
     m_pool->start(job, 0);
+}
+
+void IQThumbnailJobs::hurry(const std::vector<IQIconReadThread *> &jobs)
+{
+    if (jobs.empty())
+        return;
+    ++m_urgency;
+    // Jobs of other pages that make what jobs of this one wait for, by page.
+    std::vector<std::pair<IQThumbnailJobs *, std::vector<IQIconReadThread *>>> makers;
+    for (IQIconReadThread *job : jobs) {
+        const auto found = m_jobs.find(job);
+        if (found == m_jobs.end() || found->second.retired || found->second.done)
+            continue;
+        const Entry &entry = found->second;
+        if (!entry.launched) {
+            const IQThumbnailStore::Holder maker = entry.thumbnail ? entry.thumbnail->maker
+                                                                   : IQThumbnailStore::Holder{};
+            if (!maker.first || maker.first == this)
+                continue;
+            auto page = std::find_if(makers.begin(), makers.end(),
+                                     [&maker](const auto &made) { return made.first == maker.first; });
+            if (page == makers.end())
+                page = makers.insert(makers.end(), {maker.first, {}});
+            page->second.push_back(maker.second);
+            continue;
+        }
+        // One that a pool thread has taken already is not in the queue any more.
+        if (m_pool->tryTake(job))
+            m_pool->start(job, m_urgency);
+    }
+    for (const auto &page : makers)
+        page.first->hurry(page.second);
 }
 
 void IQThumbnailJobs::letGo(Entry &entry)
@@ -165,7 +203,7 @@ bool IQThumbnailJobs::isLive(const IQIconReadThread *job) const
     return found != m_jobs.end() && !found->second.retired;
 }
 
-void IQThumbnailJobs::onReadFinished(IQIconReadThread *job, const QImage &tile, int index,
+void IQThumbnailJobs::onReadFinished(IQIconReadThread *job, const IQPackedTile &tile, int index,
                                      const QSize &size)
 {
     const auto found = m_jobs.find(job);
@@ -182,8 +220,8 @@ void IQThumbnailJobs::onReadFinished(IQIconReadThread *job, const QImage &tile, 
         whenIdle();
         return;
     }
-    // The icon is made here, on the GUI thread, where pixmaps may be made.
-    const QIcon icon = IQIconReadThread::tileIcon(tile);
+    // The icon is made here, on the GUI thread, where it is drawn.
+    const QIcon icon = IQPackedIconEngine::icon(tile);
     const IQThumbnailStore::Holder holder{this, job};
     if (thumbnail && !thumbnail->made && thumbnail->maker == holder) {
         m_store->publish(thumbnail, icon, size, job->stamp());

@@ -11,7 +11,7 @@
 #include "workers/IQThumbnailStore.h"
 
 class QIcon;
-class QImage;
+class IQPackedTile;
 class QSize;
 class QString;
 class QThreadPool;
@@ -42,6 +42,11 @@ public:
 
     // Makes a job for the file and starts it at priority 0; index travels with its result.
     IQIconReadThread *start(const QString &path, int index);
+    // Puts the jobs ahead of every job not started yet, in the order given, and ahead of those
+    // put ahead before: the thumbnails on screen come first. A job that waits for a thumbnail
+    // another page's job makes puts that job ahead. Started, reported, retired, null and jobs
+    // this object does not hold are left as they are.
+    void hurry(const std::vector<IQIconReadThread *> &jobs);
     // Stops the job; null and jobs this object does not hold are ignored.
     void retire(IQIconReadThread *job);
     void retireAll();
@@ -58,7 +63,8 @@ signals:
 private:
     friend class IQThumbnailStore;
 
-    void onReadFinished(IQIconReadThread *job, const QImage &tile, int index, const QSize &size);
+    void onReadFinished(IQIconReadThread *job, const IQPackedTile &tile, int index,
+                        const QSize &size);
     // Hands the job to the pool: to check the thumbnail of that stamp, or, without one, to
     // make a thumbnail.
     void launch(IQIconReadThread *job, const IQIconReadThread::Stamp *known);
@@ -90,6 +96,8 @@ private:
     // Jobs started and neither reported nor retired.
     int m_pending = 0;
     bool m_trimDue = false;
+    // The pool's priority of the jobs put ahead last; each time higher.
+    int m_urgency = 0;
     // A retired job that aborts sends nothing, and a job that has reported is still on its
     // pool thread for a moment, so idleness is also looked for on a timer.
     QTimer m_idleCheck;
