@@ -60,6 +60,8 @@ void IQImageBrowserFrame::initUi()
     ui->tileListView->setViewMode(QListView::IconMode);
     ui->tileListView->setDragEnabled(false);
     ui->tileListView->setIconSize(kIconSize);
+    // Every tile has one size, so that a list of thousands is laid out at once.
+    ui->tileListView->setUniformItemSizes(true);
     connect(ui->tileListView, &QListWidget::itemSelectionChanged, this,
             &IQImageBrowserFrame::on_list_selection_changed);
 

@@ -31,6 +31,8 @@ namespace {
 constexpr int kMaxThumbnailThreads = 5;
 constexpr int kJobRole = Qt::UserRole + 1;
 constexpr int kPathRole = Qt::UserRole + 2;
+// Thumbnails made at once before and after the file shown.
+constexpr int kRowsAround = 300;
 const QSize kItemSize(80, 80);
 constexpr int kStripHeight = 80;
 const QSize kPlayIconSize(20, 20);
@@ -43,6 +45,17 @@ constexpr int kProgressMaximumWidth = 480;
 
 const QString kPlayIcon = QStringLiteral(":/wc/icon/play24.png");
 const QString kPauseIcon = QStringLiteral(":/wc/icon/pause24.png");
+
+// The path as a document tells it, without looking at the disk for one that is absolute and
+// clean already, as the tile page's are.
+QString absoluteFilePath(const QString &path)
+{
+    const bool clean = path.startsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('/'))
+                       && !path.contains(QLatin1String("//")) && !path.contains(QLatin1String("/./"))
+                       && !path.contains(QLatin1String("/../")) && !path.endsWith(QLatin1String("/."))
+                       && !path.endsWith(QLatin1String("/.."));
+    return clean ? path : QFileInfo(path).absoluteFilePath();
+}
 
 } // namespace
 
@@ -78,7 +91,6 @@ IQEditingFrame::~IQEditingFrame()
         viewer->setFrameHook(nullptr, nullptr);
         disconnect(viewer, nullptr, this, nullptr);
     }
-    qDeleteAll(files);
 }
 
 void IQEditingFrame::initUi()
@@ -87,6 +99,8 @@ void IQEditingFrame::initUi()
     ui->fileListWidget->setMovement(QListView::Static);
     ui->fileListWidget->setViewMode(QListView::IconMode);
     ui->fileListWidget->setWrapping(false);
+    // Every entry has one size, so that a list of thousands is laid out at once.
+    ui->fileListWidget->setUniformItemSizes(true);
     ui->fileListWidget->setMaximumHeight(kStripHeight);
     ui->applyCheckBox->setToolTip(tr("IDS_APPLY_SETTINGS"));
 
@@ -115,7 +129,12 @@ void IQEditingFrame::initUi()
 
 IQImageFile *IQEditingFrame::documentAt(int row) const
 {
-    return row >= 0 && row < files.size() ? files.at(row) : nullptr;
+    if (row < 0 || row >= int(files.size()))
+        return nullptr;
+    if (!files[size_t(row)])
+        files[size_t(row)] =
+            std::make_unique<IQImageFile>(filePaths.at(row), DocumentInfo::Detection::Later);
+    return files[size_t(row)].get();
 }
 
 void IQEditingFrame::setThumbnailStore(IQThumbnailStore *store)
@@ -125,7 +144,8 @@ void IQEditingFrame::setThumbnailStore(IQThumbnailStore *store)
 
 void IQEditingFrame::loadFiles(const QStringList &paths, int index)
 {
-    const bool wasEmpty = files.isEmpty();
+    const bool wasEmpty = files.empty();
+    const int firstAdded = int(files.size());
     QSet<QString> added;
     for (const QString &path : paths) {
         // Compared exactly, as the tile page does: a.png and A.png are two files, and dropping
@@ -133,42 +153,61 @@ void IQEditingFrame::loadFiles(const QStringList &paths, int index)
         // repeated within the call are not compared with each other.
         if (listedPaths.contains(path))
             continue;
-        // A document looks at its file only when it is shown: thousands are listed at once.
-        auto *file = new IQImageFile(path, DocumentInfo::Detection::Later);
-        files.append(file);
-        added.insert(file->absoluteFilePath());
+        // A document is made when its file is shown: thousands are listed at once.
+        const QString absolute = absoluteFilePath(path);
+        const QString name = absolute.mid(absolute.lastIndexOf(QLatin1Char('/')) + 1);
+        files.emplace_back();
+        filePaths.append(absolute);
+        added.insert(absolute);
 
         auto *item = new QListWidgetItem;
         item->setSizeHint(kItemSize);
-        item->setToolTip(file->fileName());
-        item->setText(file->fileName());
-        IQIconReadThread *job = thumbnails.start(file->absoluteFilePath(), files.size() - 1);
-        item->setData(kJobRole, QVariant::fromValue(job));
-        item->setData(kPathRole, file->absoluteFilePath());
+        item->setToolTip(name);
+        item->setText(name);
+        item->setData(kPathRole, absolute);
         // Filled before it is listed, so that the list hears of it once.
         ui->fileListWidget->addItem(item);
     }
     listedPaths.unite(added);
+
+    // The thumbnails around the file shown are made now, the others once the list comes
+    // near them: a list of thousands makes only what can be seen.
+    const int around = wasEmpty ? index : ui->fileListWidget->currentRow();
+    const int count = int(files.size());
+    const int from = qMax(firstAdded, qMin(around, count) - kRowsAround);
+    const int to = qMin(count, qMax(around, firstAdded) + kRowsAround);
+    for (int row = from; row < to; ++row)
+        startThumbnail(row);
     hurryThumbnailsSoon();
 
-    if (wasEmpty && !files.isEmpty())
+    if (wasEmpty && !files.empty())
         ui->fileListWidget->setCurrentRow(index);
+}
+
+IQIconReadThread *IQEditingFrame::startThumbnail(int row)
+{
+    QListWidgetItem *item = ui->fileListWidget->item(row);
+    auto *job = item->data(kJobRole).value<IQIconReadThread *>();
+    if (job)
+        return job;
+    job = thumbnails.start(item->data(kPathRole).toString(), row);
+    item->setData(kJobRole, QVariant::fromValue(job));
+    return job;
 }
 
 void IQEditingFrame::clearFileList()
 {
     endWorker();
     clear();
-    for (int row = 0; row < ui->fileListWidget->count(); ++row)
-        thumbnails.retire(ui->fileListWidget->item(row)->data(kJobRole).value<IQIconReadThread *>());
+    thumbnails.retireAll();
     {
         // Emptying the list loads nothing. The list's signal stays connected as the form made
         // it, once: a connection made again here would read every file picked later twice.
         const QSignalBlocker blocker(ui->fileListWidget);
         ui->fileListWidget->clear();
     }
-    qDeleteAll(files);
     files.clear();
+    filePaths.clear();
     listedPaths.clear();
 
     // An empty page shows nothing of the files it had, and has nothing to convert.
@@ -390,14 +429,15 @@ void IQEditingFrame::setPlaybackControls(IQImageFile *file)
 void IQEditingFrame::setItemIcon(const QIcon &tileIcon, int index, const QSize &originalSize)
 {
     QListWidgetItem *item = ui->fileListWidget->item(index);
-    const IQImageFile *file = documentAt(index);
-    if (!item || !file)
+    if (!item || index >= filePaths.size())
         return;
+    const QString &path = filePaths.at(index);
     item->setIcon(tileIcon);
     item->setText(QString());
     // One pass, so a name such as "50%2.png" is not taken for a placeholder.
     item->setToolTip(QStringLiteral("%1\r\n%2 x %3")
-                         .arg(file->fileName(), QString::number(originalSize.width()),
+                         .arg(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1),
+                              QString::number(originalSize.width()),
                               QString::number(originalSize.height())));
 }
 
@@ -411,7 +451,7 @@ void IQEditingFrame::hurryThumbnails()
 {
     std::vector<IQIconReadThread *> jobs;
     for (const int row : IQVisibleRows::nearScreen(ui->fileListWidget))
-        jobs.push_back(ui->fileListWidget->item(row)->data(kJobRole).value<IQIconReadThread *>());
+        jobs.push_back(startThumbnail(row));
     thumbnails.hurry(jobs);
 }
 

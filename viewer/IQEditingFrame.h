@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 #include "IQImageFrameV2.h"
 #include "documents/IQFileUtils.h"
@@ -83,6 +84,8 @@ private:
     void setItemIcon(const QIcon &tileIcon, int index, const QSize &originalSize);
     // Soon after the list scrolled or grew: the thumbnails on screen and near it come first.
     void hurryThumbnailsSoon();
+    // The row's thumbnail job, started now unless it was before.
+    IQIconReadThread *startThumbnail(int row);
     void hurryThumbnails();
     void updateSizeLabel();
     void showSize(const QImage &image);
@@ -115,7 +118,9 @@ private:
     // The number of the animation frame on show, which the export reads from the file.
     int currentFrame = 0;
     bool applySettings = false;
-    QList<IQImageFile *> files;
+    // The document of each row, made when it is first asked for.
+    mutable std::vector<std::unique_ptr<IQImageFile>> files;
+    QStringList filePaths;
     // The absolute paths of files, to tell a listed path at once.
     QSet<QString> listedPaths;
     // At most one worker runs, behind a modal dialog on the stack of the call that runs it.
