@@ -127,13 +127,26 @@ void IQFileBrowserFrame::removeSelectedFiles()
         listWidget->model()->removeRows(*first, int(end - first));
         end = first;
     }
-    // Row i still belongs to entry i.
-    files.clear();
-    listed.clear();
-    for (int row = 0; row < listWidget->count(); ++row) {
-        const QString path = listWidget->item(row)->data(kPathRole).toString();
-        files.append(path);
-        listed.insert(path);
+    // Row i still belongs to entry i: the entries of the rows that went go too, in one pass.
+    // Most of them: the set of listed paths is made again rather than thinned.
+    const bool most = int(rows.size()) * 2 > files.size();
+    std::vector<bool> gone(size_t(files.size()), false);
+    for (const int row : rows)
+        gone[size_t(row)] = true;
+    QStringList kept;
+    kept.reserve(files.size() - int(rows.size()));
+    for (int row = 0; row < files.size(); ++row) {
+        if (!gone[size_t(row)])
+            kept.append(files.at(row));
+        else if (!most)
+            listed.remove(files.at(row));
+    }
+    files.swap(kept);
+    if (most) {
+        listed.clear();
+        listed.reserve(files.size());
+        for (const QString &path : qAsConst(files))
+            listed.insert(path);
     }
 }
 

@@ -147,6 +147,7 @@ void IQEditingFrame::loadFiles(const QStringList &paths, int index)
     const bool wasEmpty = files.empty();
     const int firstAdded = int(files.size());
     QSet<QString> added;
+    QStringList names;
     for (const QString &path : paths) {
         // Compared exactly, as the tile page does: a.png and A.png are two files, and dropping
         // one would shift every later row against the index the tile page sends. Paths
@@ -155,20 +156,24 @@ void IQEditingFrame::loadFiles(const QStringList &paths, int index)
             continue;
         // A document is made when its file is shown: thousands are listed at once.
         const QString absolute = absoluteFilePath(path);
-        const QString name = absolute.mid(absolute.lastIndexOf(QLatin1Char('/')) + 1);
         files.emplace_back();
         filePaths.append(absolute);
         added.insert(absolute);
-
-        auto *item = new QListWidgetItem;
-        item->setSizeHint(kItemSize);
-        item->setToolTip(name);
-        item->setText(name);
-        item->setData(kPathRole, absolute);
-        // Filled before it is listed, so that the list hears of it once.
-        ui->fileListWidget->addItem(item);
+        names.append(absolute.mid(absolute.lastIndexOf(QLatin1Char('/')) + 1));
     }
     listedPaths.unite(added);
+    // The entries come in one step of the list's model, and are filled before the list lays
+    // them out or draws them: one by one, the list would hear of each entry and each change.
+    ui->fileListWidget->addItems(names);
+    {
+        const QSignalBlocker blocker(ui->fileListWidget->model());
+        for (int row = firstAdded; row < int(files.size()); ++row) {
+            QListWidgetItem *item = ui->fileListWidget->item(row);
+            item->setSizeHint(kItemSize);
+            item->setToolTip(item->text());
+            item->setData(kPathRole, filePaths.at(row));
+        }
+    }
 
     // The thumbnails around the file shown are made now, the others once the list comes
     // near them: a list of thousands makes only what can be seen.
