@@ -429,6 +429,86 @@ private slots:
         QVERIFY(allIcons(list));
     }
 
+    // A photo changed after its tile was made, its thumbnail kept packed: the viewer's list,
+    // which looks at the file again, shows the new picture; the tile keeps the one it had.
+    void changedPhotoGetsAFreshThumbnail()
+    {
+        QTemporaryDir photos;
+        const QString path = photos.filePath(QStringLiteral("changing.png"));
+        QImage before(240, 180, QImage::Format_RGB32);
+        before.fill(QColor(200, 30, 30));
+        QVERIFY(before.save(path));
+        MainWindow window;
+        window.show();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        dragAndDrop(window, &data);
+        QListWidget *list = tiles(window);
+        QTRY_COMPARE_WITH_TIMEOUT(list->count(), 1, BrvTest::kEventTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!list->item(0)->icon().isNull(), BrvTest::kEventTimeoutMs);
+
+        QImage after(180, 240, QImage::Format_RGB32);
+        after.fill(QColor(30, 30, 200));
+        QVERIFY(after.save(path));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60),
+                                 QFileDevice::FileModificationTime));
+        file.close();
+
+        emit list->itemDoubleClicked(list->item(0));
+        auto *strip = BrvTest::findNamed<QListWidget>(window.viewerPage(), "fileListWidget");
+        QTRY_VERIFY_WITH_TIMEOUT(strip->count() == 1 && !strip->item(0)->icon().isNull(),
+                                 BrvTest::kEventTimeoutMs);
+        const auto centre = [](const QListWidgetItem *item) {
+            return item->icon().pixmap(240, 240).toImage().pixelColor(120, 110);
+        };
+        QVERIFY2(BrvTest::isNear(centre(strip->item(0)), QColor(30, 30, 200), 6),
+                 qPrintable(centre(strip->item(0)).name()));
+        QCOMPARE(strip->item(0)->toolTip(), QStringLiteral("changing.png\r\n180 x 240"));
+        QVERIFY2(BrvTest::isNear(centre(list->item(0)), QColor(200, 30, 30), 6),
+                 qPrintable(centre(list->item(0)).name()));
+    }
+
+    // A list longer than what the viewer's list makes at once: the entries it comes to later
+    // show the tiles' thumbnails too.
+    void viewerListFarFromThePhotoShownShowsTheTilesIcons()
+    {
+        QTemporaryDir photos;
+        constexpr int kPhotos = 700;
+        QList<QUrl> urls;
+        for (int i = 0; i < kPhotos; ++i) {
+            QImage photo(8, 6, QImage::Format_RGB32);
+            photo.fill(QColor::fromHsv(i % 360, 200, 200));
+            const QString path = photos.filePath(QStringLiteral("far%1.png").arg(i));
+            QVERIFY(photo.save(path));
+            urls.append(QUrl::fromLocalFile(path));
+        }
+        MainWindow window;
+        window.show();
+        QMimeData data;
+        data.setUrls(urls);
+        dragAndDrop(window, &data);
+        QListWidget *list = tiles(window);
+        QTRY_COMPARE_WITH_TIMEOUT(list->count(), kPhotos, BrvTest::kEventTimeoutMs);
+        const auto hasIcon = [](QListWidget *widget, int row) {
+            return !widget->item(row)->icon().isNull();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(hasIcon(list, 0) && hasIcon(list, kPhotos - 1),
+                                 BrvTest::kEventTimeoutMs);
+
+        emit list->itemDoubleClicked(list->item(kPhotos - 20));
+        auto *strip = BrvTest::findNamed<QListWidget>(window.viewerPage(), "fileListWidget");
+        QCOMPARE(strip->count(), kPhotos);
+        QTRY_VERIFY_WITH_TIMEOUT(hasIcon(strip, kPhotos - 20), BrvTest::kEventTimeoutMs);
+        QCOMPARE(strip->item(kPhotos - 20)->icon().cacheKey(),
+                 list->item(kPhotos - 20)->icon().cacheKey());
+        strip->scrollToItem(strip->item(0));
+        QTRY_VERIFY_WITH_TIMEOUT(hasIcon(strip, 0), BrvTest::kEventTimeoutMs);
+        QCOMPARE(strip->item(0)->icon().cacheKey(), list->item(0)->icon().cacheKey());
+        QCOMPARE(strip->item(0)->toolTip(), QStringLiteral("far0.png\r\n8 x 6"));
+    }
+
     void menus_data()
     {
         QTest::addColumn<QString>("language");

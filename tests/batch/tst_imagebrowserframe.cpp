@@ -276,6 +276,40 @@ private slots:
         }
     }
 
+    // More tiles than the page keeps unpacked: scrolled through to the end and back, the first
+    // tile is drawn as it was, its own picture and not another's.
+    void tileScrolledAwayAndBackShowsItsOwnThumbnail()
+    {
+        QTemporaryDir dir;
+        QStringList paths;
+        for (int i = 0; i < 320; ++i) {
+            QImage photo(240, 180, QImage::Format_RGB32);
+            photo.fill(QColor::fromHsv(i * 37 % 360, 220, 90 + i % 160));
+            paths.append(dir.filePath(QStringLiteral("photo%1.png").arg(i)));
+            QVERIFY(photo.save(paths.last()));
+        }
+        IQImageBrowserFrame page;
+        page.resize(640, 480);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.addFiles(paths);
+        QTRY_VERIFY_WITH_TIMEOUT(allTilesHaveThumbnails(&page), BrvTest::kEventTimeoutMs);
+        QListWidget *list = tiles(&page);
+        const auto drawnTile = [list](int row) {
+            const QRect rect = list->visualRect(list->model()->index(row, 0));
+            return list->viewport()->grab(rect).toImage();
+        };
+        list->scrollToTop();
+        const QImage first = drawnTile(0);
+        QVERIFY(first != drawnTile(1));
+        for (int row = 0; row < list->count(); row += 4) {
+            list->scrollToItem(list->item(row));
+            list->viewport()->grab();
+        }
+        list->scrollToTop();
+        QCOMPARE(drawnTile(0), first);
+    }
+
     // A selection in runs, and a row on its own, go in one removal; the tiles that stay keep
     // their order, names, tool tips and the very thumbnails they had.
     void removingASelectionKeepsTheOtherTiles()
