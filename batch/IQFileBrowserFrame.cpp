@@ -17,6 +17,8 @@ constexpr int kMaxThumbnailThreads = 5;
 constexpr int kJobRole = Qt::UserRole + 1;
 constexpr int kPathRole = Qt::UserRole + 2;
 const QSize kTileSize(120, 140);
+// Past this many rows moved for each tile listed, a removal lists the tiles that stay anew.
+constexpr qint64 kMostMovesPerTile = 64;
 
 } // namespace
 
@@ -120,12 +122,29 @@ void IQFileBrowserFrame::removeSelectedFiles()
     // The selection goes first, so that it changes once.
     listWidget->clearSelection();
     std::sort(rows.begin(), rows.end());
+    // The list takes each row of a run out on its own, moving every row before or after it,
+    // whichever are fewer: thousands of rows in the middle of thousands more would be moved
+    // millions of times. Those are listed anew instead, the tiles that stay copied as they are.
+    qint64 moves = 0;
+    const int count = listWidget->count();
     for (auto end = rows.end(); end != rows.begin();) {
         auto first = end - 1;
         while (first != rows.begin() && *(first - 1) == *first - 1)
             --first;
-        listWidget->model()->removeRows(*first, int(end - first));
+        const int run = int(end - first);
+        moves += qint64(run) * qMin(*first, count - *first - run);
         end = first;
+    }
+    if (moves > kMostMovesPerTile * qint64(count))
+        listAnew(rows);
+    else {
+        for (auto end = rows.end(); end != rows.begin();) {
+            auto first = end - 1;
+            while (first != rows.begin() && *(first - 1) == *first - 1)
+                --first;
+            listWidget->model()->removeRows(*first, int(end - first));
+            end = first;
+        }
     }
     // Row i still belongs to entry i: the entries of the rows that went go too, in one pass.
     // Most of them: the set of listed paths is made again rather than thinned.
@@ -148,6 +167,35 @@ void IQFileBrowserFrame::removeSelectedFiles()
         for (const QString &path : qAsConst(files))
             listed.insert(path);
     }
+}
+
+void IQFileBrowserFrame::listAnew(const std::vector<int> &goneRows)
+{
+    const QListWidgetItem *current = listWidget->currentItem();
+    QListWidgetItem *newCurrent = nullptr;
+    std::vector<QListWidgetItem *> kept;
+    kept.reserve(size_t(listWidget->count()) - goneRows.size());
+    auto gone = goneRows.begin();
+    for (int row = 0; row < listWidget->count(); ++row) {
+        if (gone != goneRows.end() && *gone == row) {
+            ++gone;
+            continue;
+        }
+        const QListWidgetItem *item = listWidget->item(row);
+        // Its text, tool tip, thumbnail and job, as they are.
+        auto *copy = new QListWidgetItem(*item);
+        if (item == current)
+            newCurrent = copy;
+        const auto job = tiles.find(copy->data(kJobRole).value<IQIconReadThread *>());
+        if (job != tiles.end())
+            job->second = copy;
+        kept.push_back(copy);
+    }
+    listWidget->clear();
+    for (QListWidgetItem *item : kept)
+        listWidget->addItem(item);
+    if (newCurrent)
+        listWidget->setCurrentItem(newCurrent, QItemSelectionModel::NoUpdate);
 }
 
 void IQFileBrowserFrame::releaseThumbnail(QListWidgetItem *item)

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <unordered_map>
+#include <vector>
 
 #include "workers/IQThumbnailJobs.h"
 
@@ -52,6 +53,8 @@ private:
     QSet<QString> listed;
 
     void onThumbnailRead(IQIconReadThread *job, const QIcon &icon, const QSize &size);
+    // Lists the tiles anew without those of the rows, which are in order.
+    void listAnew(const std::vector<int> &goneRows);
     // Stops the job of a tile that goes.
     void releaseThumbnail(QListWidgetItem *item);
     // Soon after the list scrolled or grew: the thumbnails on screen and near it come first.

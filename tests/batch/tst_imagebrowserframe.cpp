@@ -276,6 +276,42 @@ private slots:
         }
     }
 
+    // A long run in the middle of a long list, and a row on its own, go while thumbnails are
+    // still being made: the tiles that stay keep their order and current tile, and each gets
+    // its own thumbnail, as does each after they all came.
+    void removingALongRunInTheMiddle()
+    {
+        QTemporaryDir dir;
+        const QStringList paths = writePhotos(dir, 600);
+        QCOMPARE(paths.size(), 600);
+        IQImageBrowserFrame page;
+        page.addFiles(paths);
+        QListWidget *list = tiles(&page);
+        list->setCurrentRow(460, QItemSelectionModel::NoUpdate);
+        list->selectionModel()->select(QItemSelection(list->model()->index(150, 0),
+                                                      list->model()->index(449, 0)),
+                                       QItemSelectionModel::Select);
+        list->item(520)->setSelected(true);
+        findNamed<QPushButton>(&page, "removeTileButn")->click();
+        QStringList kept = paths.mid(0, 150) + paths.mid(450);
+        kept.removeAll(paths.at(520));
+        QCOMPARE(tilePaths(&page), kept);
+        QCOMPARE(pageFiles(page), kept);
+        QVERIFY(list->selectedItems().isEmpty());
+        QCOMPARE(list->currentRow(), 160);
+
+        QTRY_VERIFY_WITH_TIMEOUT(allTilesHaveThumbnails(&page), BrvTest::kEventTimeoutMs);
+        const auto sizeOf = [&paths](const QString &path) { return paths.indexOf(path); };
+        for (int row = 0; row < kept.size(); ++row) {
+            const int i = sizeOf(kept.at(row));
+            QCOMPARE(list->item(row)->toolTip(), QStringLiteral("photo%1.png\r\n%2 x %3")
+                                                     .arg(i).arg(40 + i).arg(30 + i));
+        }
+        // What went can come back, at the end.
+        page.addFiles({paths.at(300)});
+        QCOMPARE(tilePaths(&page), kept + QStringList{paths.at(300)});
+    }
+
     // More tiles than the page keeps unpacked: scrolled through to the end and back, the first
     // tile is drawn as it was, its own picture and not another's.
     void tileScrolledAwayAndBackShowsItsOwnThumbnail()
