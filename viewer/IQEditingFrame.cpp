@@ -147,7 +147,12 @@ void IQEditingFrame::loadFiles(const QStringList &paths, int index)
     const bool wasEmpty = files.empty();
     const int firstAdded = int(files.size());
     QSet<QString> added;
+    added.reserve(paths.size());
+    listedPaths.reserve(listedPaths.size() + paths.size());
     QStringList names;
+    names.reserve(paths.size());
+    filePaths.reserve(filePaths.size() + paths.size());
+    files.reserve(files.size() + size_t(paths.size()));
     for (const QString &path : paths) {
         // Compared exactly, as the tile page does: a.png and A.png are two files, and dropping
         // one would shift every later row against the index the tile page sends. Paths

@@ -17,6 +17,8 @@
 namespace {
 
 constexpr int kIdleCheckMs = 100;
+// Retired jobs deleted in one pass of the loop.
+constexpr size_t kDeletedAtOnce = 4000;
 
 // Each pool thread decodes in a heap arena of its own, which keeps the pages it freed; glibc
 // gives them back only when asked.
@@ -168,7 +170,10 @@ void IQThumbnailJobs::retire(IQIconReadThread *job)
     }
     found->second.retired = true;
     m_retired.push_back(job);
-    whenIdle();
+    // Deleted from the loop, a few thousand at a time: a page that lets go of a whole library
+    // at once does not wait for every job to go.
+    if (!m_idleCheck.isActive())
+        m_idleCheck.start();
 }
 
 void IQThumbnailJobs::settle(bool *done)
@@ -249,9 +254,12 @@ void IQThumbnailJobs::whenIdle()
             m_idleCheck.start();
         return;
     }
-    for (const IQIconReadThread *job : m_retired)
-        m_jobs.erase(job);
-    m_retired.clear();
+    const size_t deleted = std::min(m_retired.size(), kDeletedAtOnce);
+    for (size_t i = 0; i < deleted; ++i)
+        m_jobs.erase(m_retired[i]);
+    m_retired.erase(m_retired.begin(), m_retired.begin() + std::ptrdiff_t(deleted));
+    if (!m_retired.empty())
+        return;
     if (m_trimDue && m_pending == 0)
         releaseFreeHeap();
     m_trimDue = false;

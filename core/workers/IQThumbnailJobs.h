@@ -19,7 +19,7 @@ class QThreadPool;
 // The thumbnail jobs of one page on the page's pool. Results are routed by the job that made
 // them, never by a row, since rows move and lists are refilled while jobs still run. A job
 // that is retired reports nothing any more; one not started yet is taken back and deleted at
-// once, one already on a pool thread is deleted as soon as the pool is idle. Once every job has
+// once, any other is deleted once the pool is idle, a few thousand in each pass of the loop. Once every job has
 // reported and the pool is idle, the heap the pool threads freed is given back to the system.
 // Destroying this object stops every job, waits for the pool and deletes them all.
 //
