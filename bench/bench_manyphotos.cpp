@@ -134,6 +134,16 @@ public:
         timer.start();
     }
     qint64 now() const { return clock.nsecsElapsed(); }
+    // Every gap longer than ms, as (start, length) in ns.
+    std::vector<std::pair<qint64, qint64>> longerThan(double ms) const
+    {
+        std::vector<std::pair<qint64, qint64>> found;
+        for (const auto &gap : gaps) {
+            if (gap.second > ms * 1e6)
+                found.push_back(gap);
+        }
+        return found;
+    }
     // The longest gap that overlaps [from, to), in ms.
     double longest(qint64 from, qint64 to) const
     {
@@ -384,6 +394,12 @@ int runWindow(const QString &folder, int count)
         return 1;
     }
 
+    // When the loop stood still longer than it may, for whoever looks into it.
+    for (const auto &gap : heart.longerThan(100))
+        std::fprintf(stderr, "stand-still of %.0f ms at %.2f s after the drop\n", gap.second / 1e6,
+                     (gap.first - dropped) / 1e9);
+    std::fprintf(stderr, "listed at %.2f s, every thumbnail at %.2f s\n", (listed - dropped) / 1e9,
+                 tileSeconds);
     result("drop_ms", dropStill);
     result("listed_s", listedSeconds);
     result("list_gap_ms", listGap);
