@@ -1,6 +1,7 @@
 #include "imaging/IQPackedTile.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
@@ -52,7 +53,9 @@ IQPackedTile IQPackedTile::pack(const QImage &tile)
     const QRect ink = inkRect(argb);
     if (ink.isNull())
         return packed;
-    const QImage picture = argb.copy(ink);
+    QImage picture = argb.copy(ink);
+    // The tile's pixels are drawn as they are: a profile would only take room in each one.
+    picture.setColorSpace(QColorSpace());
     packed.m_pictureRect = ink;
     packed.m_lossless = !IQImageUtils::isOpaque(picture);
     QBuffer buffer(&packed.m_picture);
