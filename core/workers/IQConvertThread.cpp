@@ -68,6 +68,7 @@ struct IQConvertThread::Batch
     std::vector<Slot *> idle;   // slots that no job uses
     qint64 bytesInFlight = 0;
     int running = 0;            // jobs handed to the pool and not yet ended
+    int seated = 0;             // pool threads that have taken their core of the budget
     struct Job
     {
         int index;
@@ -163,6 +164,12 @@ void IQConvertThread::run()
     std::vector<std::thread> pool;
     for (int k = 0; k < workers; ++k)
         pool.emplace_back([this] { work(); });
+    {
+        // Every pool thread sits on its core before the first job goes out, so that no encoder
+        // takes a helper on a core that a pool thread just starting would sit on beside it.
+        std::unique_lock<std::mutex> lock(stateMutex);
+        stateChanged.wait(lock, [&] { return b.seated == workers; });
+    }
     for (int i = 0; i < count; ++i) {
         {
             std::unique_lock<std::mutex> lock(stateMutex);
@@ -245,7 +252,12 @@ void IQConvertThread::work()
     // The thread keeps it while it waits for a job that is on its way, so that a full pool stays
     // full from one source to the next: an encoder that took a helper in that gap would leave
     // the pool a core short once the job came. It gives the core up while no job may come.
-    std::optional<IQThreadBudget::Seat> seat;
+    std::optional<IQThreadBudget::Seat> seat(std::in_place);
+    {
+        std::lock_guard<std::mutex> lock(stateMutex);
+        ++b.seated;
+        stateChanged.notify_all();
+    }
     for (;;) {
         Batch::Job job{};
         {
