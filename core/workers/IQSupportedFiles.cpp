@@ -95,22 +95,27 @@ void IQSupportedFiles::work()
             if (IQFileUtils::isSupported(path))
                 supported.append(path);
         }
-        // Delivered on this object's thread, or dropped with the object.
-        QMetaObject::invokeMethod(
-            this, [this, generation, supported] { deliver(generation, supported); },
-            Qt::QueuedConnection);
         lock.lock();
+        m_answers.push_back(Answer{generation, std::move(supported)});
+        // Delivered on this object's thread, or dropped with the object.
+        QMetaObject::invokeMethod(this, "deliver", Qt::QueuedConnection);
     }
 }
 
-void IQSupportedFiles::deliver(quint64 generation, const QStringList &paths)
+void IQSupportedFiles::deliver()
 {
+    QStringList paths;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (generation != m_generation) {
+        if (m_answers.empty())
+            return;
+        Answer answer = std::move(m_answers.front());
+        m_answers.pop_front();
+        if (answer.generation != m_generation) {
             --m_discarded;
             return;
         }
+        paths = std::move(answer.paths);
         --m_inFlight;
     }
     if (!paths.isEmpty())

@@ -40,12 +40,24 @@ signals:
 
 private:
     void work();
-    void deliver(quint64 generation, const QStringList &paths);
+    // Sends the oldest answer the thread has left, or drops it when it was discarded; called
+    // queued, once for each answer.
+    Q_INVOKABLE void deliver();
 
     mutable std::mutex m_mutex;
     std::condition_variable m_wake;
     // Paths still to tell.
     std::deque<QString> m_queue;
+    // Answers the thread has made, oldest first, waiting for deliver(). They are handed over
+    // under the mutex, not inside the queued call, so that the hand-over is ordered by a lock
+    // every thread checker sees.
+    struct Answer
+    {
+        // The generation the paths were taken in.
+        quint64 generation = 0;
+        QStringList paths;
+    };
+    std::deque<Answer> m_answers;
     // Paths taken from the queue and told, whose answer has not been delivered yet.
     int m_inFlight = 0;
     // Raised by discard(): answers to paths taken before it are dropped on delivery.

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include <QSignalSpy>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -37,19 +37,35 @@ private:
     }
 
 private slots:
+    // Three names are told within the time allowed, so they come back at once and nothing is
+    // left to the thread. A machine busy with other work may hold the test longer than that,
+    // which hands the rest to the thread as designed: then every path still comes once, in
+    // order, and the test tries again until the machine lets it through.
     void aFewAreToldAtOnce()
     {
         QTemporaryDir dir;
         QVERIFY(BrvTest::gradientImage(8, 8).save(dir.filePath(QStringLiteral("a.png"))));
-        IQSupportedFiles files;
-        QSignalSpy found(&files, &IQSupportedFiles::found);
         const QStringList paths{dir.filePath(QStringLiteral("a.png")),
                                 dir.filePath(QStringLiteral("notes.txt")),
                                 dir.filePath(QStringLiteral("c.jpg"))};
-        QCOMPARE(files.filter(paths), (QStringList{paths.at(0), paths.at(2)}));
-        QVERIFY(!files.isBusy());
-        QCOMPARE(files.filter({}), QStringList());
-        QCOMPARE(found.count(), 0);
+        const QStringList supported{paths.at(0), paths.at(2)};
+        QElapsedTimer clock;
+        clock.start();
+        bool allAtOnce = false;
+        while (!allAtOnce && clock.elapsed() < BrvTest::kEventTimeoutMs) {
+            IQSupportedFiles files;
+            QStringList later;
+            connect(&files, &IQSupportedFiles::found, this,
+                    [&later](const QStringList &found) { later += found; });
+            const QStringList atOnce = files.filter(paths);
+            allAtOnce = atOnce == supported && !files.isBusy();
+            QTRY_VERIFY_WITH_TIMEOUT(!files.isBusy(), BrvTest::kEventTimeoutMs);
+            QCOMPARE(atOnce + later, supported);
+            if (allAtOnce)
+                QCOMPARE(later, QStringList());
+            QCOMPARE(files.filter({}), QStringList());
+        }
+        QVERIFY(allAtOnce);
     }
 
     // However many are told at once, every supported path comes, once and in order, those of
