@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "BrvTest.h"
+#include "QueuedSpy.h"
 #include "settings/IQBatchSettings.h"
 #include "workers/IQImageConvertThread.h"
 
@@ -18,12 +19,14 @@ private slots:
         settings->borderColor = Qt::red;
 
         auto *thread = new IQImageConvertThread(nullptr, BrvTest::solidImage(40, 20, Qt::white));
-        QSignalSpy converted(thread, &IQImageConvertThread::convertFinished);
+        BrvTest::QueuedSpy converted(thread, &IQImageConvertThread::convertFinished);
         QSignalSpy destroyed(thread, &QObject::destroyed);
         connect(thread, &QThread::finished, thread, &QObject::deleteLater);
         thread->start(QThread::InheritPriority);
         QVERIFY(destroyed.wait(60000));
         *settings = saved;
+        // The emission was queued before the thread finished.
+        QCoreApplication::sendPostedEvents(&converted);
 
         QCOMPARE(converted.count(), 1);
         const QImage image = converted.at(0).at(0).value<QImage>();
@@ -43,10 +46,11 @@ private slots:
         IQImageConvertThread thread(nullptr, BrvTest::solidImage(40, 20, Qt::white));
         settings->borderWidth = 8;
         settings->borderColor = Qt::green;
-        QSignalSpy converted(&thread, &IQImageConvertThread::convertFinished);
+        BrvTest::QueuedSpy converted(&thread, &IQImageConvertThread::convertFinished);
         thread.start(QThread::InheritPriority);
         QVERIFY(thread.wait(60000));
         *settings = saved;
+        QCoreApplication::sendPostedEvents(&converted);
 
         QCOMPARE(converted.count(), 1);
         const QImage image = converted.at(0).at(0).value<QImage>();
@@ -57,9 +61,10 @@ private slots:
     void nullImageEmitsNothing()
     {
         IQImageConvertThread thread(nullptr, QImage());
-        QSignalSpy converted(&thread, &IQImageConvertThread::convertFinished);
+        BrvTest::QueuedSpy converted(&thread, &IQImageConvertThread::convertFinished);
         thread.start(QThread::InheritPriority);
         QVERIFY(thread.wait(60000));
+        QCoreApplication::sendPostedEvents(&converted);
         QCOMPARE(converted.count(), 0);
     }
 };
