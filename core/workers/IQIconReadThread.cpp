@@ -90,6 +90,13 @@ IQIconReadThread::IQIconReadThread(const QString &path, int index)
     , m_path(path)
     , m_index(index)
 {
+    m_stage.store(Made, std::memory_order_release);
+}
+
+IQIconReadThread::~IQIconReadThread()
+{
+    // Whatever run() did is done before the job goes.
+    m_stage.load(std::memory_order_acquire);
 }
 
 void IQIconReadThread::abort()
@@ -123,6 +130,13 @@ IQIconReadThread::Stamp IQIconReadThread::stamp() const
 
 void IQIconReadThread::run()
 {
+    m_stage.load(std::memory_order_acquire);
+    struct EndStage
+    {
+        std::atomic<int> &stage;
+        ~EndStage() { stage.store(Ended, std::memory_order_release); }
+    } endStage{m_stage};
+
     if (m_abort)
         return;
 

@@ -40,6 +40,8 @@ public:
     static Stamp stampOf(const QString &path);
 
     IQIconReadThread(const QString &path, int index);
+    // Only once run() has returned, or when it never began.
+    ~IQIconReadThread() override;
 
     void run() override;
 
@@ -66,6 +68,12 @@ public slots:
     void abort();
 
 private:
+    // How far the job has come. The pool hands it from the thread that made it to a pool
+    // thread and back under a lock of its own, which a thread checker does not see; the job
+    // states the order itself: made (released once made, acquired as run() begins), then
+    // ended (released as run() returns, acquired before the job is destroyed).
+    enum Stage { Making, Made, Ended };
+    std::atomic<int> m_stage{Making};
     QString m_path;
     int m_index = 0;
     std::atomic<bool> m_abort{false};
