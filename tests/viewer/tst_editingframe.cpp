@@ -270,7 +270,9 @@ private slots:
             page.loadFiles({path("large.png")}, 99);
             made += page.stripJobs();
             page.clearFileList();
-            QCOMPARE(page.jobCount(), 1);
+            // A retired job that a pool thread runs is kept until the pool is idle; one that no
+            // thread has taken yet, or that has ended with the pool idle, goes at once.
+            QCOMPARE(page.jobCount(), made.first().isNull() ? 0 : 1);
             page.loadFiles(small, 99);
             made += page.stripJobs();
 
