@@ -846,9 +846,8 @@ bool ImageViewerV2::showAnimation(std::unique_ptr<QMovieProxy> &movie)
     reset();
     m_animation.open(std::move(movie), first);
     // Told on the source's reading thread; heard here, on the view's.
-    m_animation.setReadingMoved([this] {
-        QMetaObject::invokeMethod(this, [this] { onReadingMoved(); }, Qt::QueuedConnection);
-    });
+    m_animation.setReadingMoved(
+        [this] { QMetaObject::invokeMethod(this, "onReadingMoved", Qt::QueuedConnection); });
     m_item->setTransformationMode(m_smoothAnimatedImages ? Qt::SmoothTransformation
                                                          : Qt::FastTransformation);
     presentFrame(first.pixmap, false);

@@ -193,8 +193,9 @@ private:
     // Playback.
     void presentFrame(QPixmap frame, bool refit);
     // The source has read more of its file behind: a seek that waited for it lands, and a
-    // count lowered by a frame that cannot be decoded is told.
-    void onReadingMoved();
+    // count lowered by a frame that cannot be decoded is told. Invoked by name, so that the
+    // reading thread posts the call without making a call object for the view's thread.
+    Q_INVOKABLE void onReadingMoved();
 
     std::unique_ptr<QGraphicsScene> m_scene;
     std::unique_ptr<ViewPixmapItem> m_item;

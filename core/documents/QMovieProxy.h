@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -81,6 +82,10 @@ Q_DECLARE_METATYPE(QMovieProxy *)
 // A frame source on its way through a queued signal. The holder owns the source until a
 // receiver takes it; a source that nobody takes goes with the last copy of its holder, so a
 // signal that is never received leaks nothing.
+//
+// The copy that travels is made on the sending thread and read on the receiving one, ordered
+// by Qt's event queue, whose lock a thread checker does not see. Each copy states that order
+// itself: it is released once made and acquired before it is read.
 class QMovieProxyHolder
 {
 public:
@@ -88,19 +93,44 @@ public:
     explicit QMovieProxyHolder(std::unique_ptr<QMovieProxy> movie)
         : m_movie(std::make_shared<std::unique_ptr<QMovieProxy>>(std::move(movie)))
     {
+        m_made.store(true, std::memory_order_release);
     }
+    QMovieProxyHolder(const QMovieProxyHolder &other)
+        : m_movie(other.movie())
+    {
+        m_made.store(true, std::memory_order_release);
+    }
+    QMovieProxyHolder &operator=(const QMovieProxyHolder &other)
+    {
+        m_movie = other.movie();
+        m_made.store(true, std::memory_order_release);
+        return *this;
+    }
+    ~QMovieProxyHolder() { m_made.load(std::memory_order_acquire); }
 
     // The source, handed over once: every later call, on this copy or another, gives null.
     // Call it on the thread that receives the signal.
     std::unique_ptr<QMovieProxy> take() const
     {
-        return m_movie ? std::move(*m_movie) : nullptr;
+        const auto &held = movie();
+        return held ? std::move(*held) : nullptr;
     }
     // The source while nobody has taken it, else null; the holder keeps it.
-    QMovieProxy *get() const { return m_movie ? m_movie->get() : nullptr; }
+    QMovieProxy *get() const
+    {
+        const auto &held = movie();
+        return held ? held->get() : nullptr;
+    }
 
 private:
+    const std::shared_ptr<std::unique_ptr<QMovieProxy>> &movie() const
+    {
+        m_made.load(std::memory_order_acquire);
+        return m_movie;
+    }
+
     std::shared_ptr<std::unique_ptr<QMovieProxy>> m_movie;
+    std::atomic<bool> m_made{false};
 };
 
 Q_DECLARE_METATYPE(QMovieProxyHolder)
