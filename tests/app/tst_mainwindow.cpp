@@ -290,6 +290,7 @@ private slots:
         QMimeData images;
         images.setUrls({QUrl::fromLocalFile(dir.filePath(QStringLiteral("a.png")))});
         dragAndDrop(window, &images);
+        QTRY_COMPARE_WITH_TIMEOUT(tiles(window)->count(), 1, BrvTest::kEventTimeoutMs);
         window.browserItems(window.tilePage(), {dir.filePath(QStringLiteral("a.png"))}, 0);
         QCOMPARE(window.pageState(), 2);
         QMimeData more;
@@ -321,8 +322,9 @@ private slots:
         IQSettings::instance()->setLastOpenDir(QDir::homePath());
         choose({QStringLiteral("a.png"), QStringLiteral("b.png")});
         emit window.startPage()->select_file();
+        // Paths not told at once come a little later.
+        QTRY_COMPARE_WITH_TIMEOUT(tiles(window)->count(), 2, BrvTest::kEventTimeoutMs);
         QCOMPARE(window.pageState(), 1);
-        QCOMPARE(tiles(window)->count(), 2);
         QCOMPARE(QDir(IQSettings::instance()->lastOpenDir()), QDir(dir.path()));
     }
 
@@ -338,6 +340,7 @@ private slots:
         data.setUrls({QUrl::fromLocalFile(dir.filePath(QStringLiteral("a.png"))),
                       QUrl::fromLocalFile(dir.filePath(QStringLiteral("b.png")))});
         dragAndDrop(window, &data);
+        QTRY_COMPARE_WITH_TIMEOUT(tiles(window)->count(), 2, BrvTest::kEventTimeoutMs);
         QCOMPARE(window.pageState(), 1);
 
         // A tile's double-click opens the viewer page at that file.
@@ -386,7 +389,7 @@ private slots:
         data.setUrls(urls);
         dragAndDrop(window, &data);
         QListWidget *list = tiles(window);
-        QCOMPARE(list->count(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(list->count(), 4, BrvTest::kEventTimeoutMs);
         const auto allIcons = [](QListWidget *widget) {
             for (int row = 0; row < widget->count(); ++row) {
                 if (widget->item(row)->icon().isNull())
@@ -813,7 +816,7 @@ private slots:
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(source)});
         dragAndDrop(*window, &data);
-        QCOMPARE(tiles(*window)->count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(tiles(*window)->count(), 1, BrvTest::kEventTimeoutMs);
 
         // The reader waits inside its opening until it is asked to stop.
         IQComposedFrames::setReadingHeld(true, true);
