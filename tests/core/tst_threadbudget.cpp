@@ -1,15 +1,18 @@
 #include <QtTest>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "BrvTest.h"
@@ -29,8 +32,9 @@ QByteArray threadName(const QString &task)
 }
 #endif
 
-// The threads of this process that run or wait for a core now, the calling one left out.
-int busyThreads()
+// The processor time each thread of this process has used so far, in nanoseconds, by thread
+// id; the calling thread left out.
+std::map<QString, qint64> threadTimes()
 {
     const QString self = QString::number(long(syscall(SYS_gettid)));
 #if defined(__SANITIZE_THREAD__)
@@ -38,7 +42,7 @@ int busyThreads()
     // program's threads here do: they are named after the worker or the pool that made them.
     const QByteArray sanitizer = threadName(QString::number(long(getpid())));
 #endif
-    int busy = 0;
+    std::map<QString, qint64> times;
     const QStringList tasks = QDir(QStringLiteral("/proc/self/task"))
                                   .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &task : tasks) {
@@ -48,16 +52,28 @@ int busyThreads()
         if (threadName(task) == sanitizer)
             continue;
 #endif
-        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        // The state follows the name, which is in parentheses and may hold spaces.
-        const QByteArray line = stat.readAll();
-        const int close = line.lastIndexOf(')');
-        if (close >= 0 && line.mid(close + 2, 1) == "R")
-            ++busy;
+        // Linux gives every thread of the process a clock of the processor time it used.
+        const clockid_t clock = clockid_t((~quint32(task.toUInt()) << 3) | 6u);
+        timespec used{};
+        if (clock_gettime(clock, &used) == 0)
+            times[task] = qint64(used.tv_sec) * 1000000000 + used.tv_nsec;
     }
-    return busy;
+    return times;
+}
+
+// How many of the other threads worked at once, on average, from before to after: the
+// processor time they used in between over the time that passed. A thread that waits for a
+// core on a busy machine uses none, so the machine's load never raises it.
+double threadsAtWork(const std::map<QString, qint64> &before,
+                     const std::map<QString, qint64> &after, qint64 elapsedNs)
+{
+    qint64 used = 0;
+    for (const auto &thread : after) {
+        const auto earlier = before.find(thread.first);
+        // A thread that began in between used all its time in between.
+        used += thread.second - (earlier == before.end() ? 0 : earlier->second);
+    }
+    return elapsedNs > 0 ? double(used) / double(elapsedNs) : 0;
 }
 
 } // namespace
@@ -220,14 +236,31 @@ private slots:
         worker->engine = std::make_unique<IQConvertEngine>(&settings);
         worker->poolSize = kPool;
         IQThreadBudget::resetPeak();
+        // Measured over windows of a few milliseconds, each from just before one reading of
+        // the threads' times to just after the next, so that every thread's own interval lies
+        // inside its window.
+        constexpr qint64 kWindowNs = 20000000;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 windowStart = clock.nsecsElapsed();
+        std::map<QString, qint64> before = threadTimes();
         worker->start();
-        int most = 0;
-        while (!worker->wait(1))
-            most = std::max(most, busyThreads());
+        double most = 0;
+        while (!worker->wait(1)) {
+            if (clock.nsecsElapsed() - windowStart < kWindowNs)
+                continue;
+            const qint64 readingStart = clock.nsecsElapsed();
+            std::map<QString, qint64> after = threadTimes();
+            most = std::max(most,
+                            threadsAtWork(before, after, clock.nsecsElapsed() - windowStart));
+            before = std::move(after);
+            windowStart = readingStart;
+        }
         delete worker;
 
         // The pool, and the worker thread itself while it looks at the next source.
-        QVERIFY2(most <= kPool + 1, qPrintable(QStringLiteral("%1 busy threads").arg(most)));
+        QVERIFY2(most <= kPool + 1,
+                 qPrintable(QStringLiteral("%1 threads at work").arg(most, 0, 'f', 2)));
         QVERIFY(IQThreadBudget::peakInUse() <= kPool);
         QCOMPARE(IQThreadBudget::inUse(), 0);
         QCOMPARE(QDir(settings.outputDir).entryList(QDir::Files).size(), files.size());
