@@ -68,6 +68,7 @@ IQImageReadThread::IQImageReadThread(IQImageFile *imageFile, bool apply)
 void IQImageReadThread::emitUnreadable(IQFileUtils::SourceCheck why)
 {
     m_sourceCheck = why;
+    m_told.store(true, std::memory_order_release);
     emit readStaticFinished(m_imageFile, QImage(), QImage(), /*update=*/false);
 }
 
@@ -143,6 +144,7 @@ bool IQImageReadThread::readStaticImage()
     }
 
     m_imageSize = image.size();
+    m_told.store(true, std::memory_order_release);
     // In place where the format allows it, as a photo's does, so that a large one is not held
     // twice meanwhile. Smooth scaling hands back premultiplied pixels: convert again, so that
     // every image arrives in the one format whatever its width.

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QThread>
 
+#include <atomic>
+
 #include "documents/IQFileUtils.h"
 #include "documents/QMovieProxy.h"
 #include "settings/IQBatchSettings.h"
@@ -29,11 +31,19 @@ public:
 
     // The still's own size, before it was widened for display; read on the GUI thread once
     // readStaticFinished has arrived.
-    QSize imageSize() const { return m_imageSize; }
+    QSize imageSize() const
+    {
+        m_told.load(std::memory_order_acquire);
+        return m_imageSize;
+    }
     // Why two null images arrived: the file cannot be read (gone, not a regular file, no
     // permission, no picture), or it claims more pixels than the program decodes; Readable
     // for anything else. Read on the GUI thread once readStaticFinished has arrived.
-    IQFileUtils::SourceCheck sourceCheck() const { return m_sourceCheck; }
+    IQFileUtils::SourceCheck sourceCheck() const
+    {
+        m_told.load(std::memory_order_acquire);
+        return m_sourceCheck;
+    }
 
     void run() override;
 
@@ -60,5 +70,8 @@ private:
     bool m_apply = false;
     QSize m_imageSize;
     IQFileUtils::SourceCheck m_sourceCheck = IQFileUtils::SourceCheck::Readable;
+    // Released once the two above are set, before readStaticFinished is sent, and acquired by
+    // their readers: the queued signal orders them too, but by a lock no thread checker sees.
+    std::atomic<bool> m_told{false};
     IQBatchSettings m_settings;
 };
