@@ -32,7 +32,11 @@ IQExportThread::IQExportThread(IQImageFile *imageFile, const QImage &image,
     qRegisterMetaType<IQImageFile *>("IQImageFile*");
 }
 
-IQExportThread::~IQExportThread() = default;
+IQExportThread::~IQExportThread()
+{
+    // Whatever run() did is done before the thread object goes.
+    m_ended.load(std::memory_order_acquire);
+}
 
 void IQExportThread::run()
 {
@@ -58,6 +62,7 @@ void IQExportThread::run()
     // The engine belongs to this thread.
     engine.reset();
     emit saveFinished(imageFile, path, ok);
+    m_ended.store(true, std::memory_order_release);
 }
 
 void IQExportThread::prepare(IQFramePipeline &source)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 
 #include "IQExportOptions.h"
@@ -74,4 +75,7 @@ private:
     std::unique_ptr<IQBatchSettings> settings;
     // Made on the worker thread for settings, and used there only.
     std::unique_ptr<IQConvertEngine> engine;
+    // Released as run() ends, acquired as the object goes: QThread::wait() and the finished
+    // signal order the two as well, but by locks no thread checker sees.
+    std::atomic<bool> m_ended{false};
 };
