@@ -92,12 +92,19 @@ inline QStringList exportDocument(const QString &file, IQExportOptions options)
     freshFolder(options.outputDir);
     IQImageFile document(file);
     IQExportThread thread(&document, QImage(), &options);
+    std::mutex lock;
     bool ok = false;
     QObject::connect(&thread, &IQExportThread::saveFinished, &thread,
-                     [&](IQImageFile *, const QString &, bool successed) { ok = successed; },
+                     [&](IQImageFile *, const QString &, bool successed) {
+                         const std::lock_guard<std::mutex> held(lock);
+                         ok = successed;
+                     },
                      Qt::DirectConnection);
     thread.start();
-    if (!thread.wait(60000) || !ok)
+    const bool finished = thread.wait(60000);
+    // Read under the lock the thread handed it over with.
+    const std::lock_guard<std::mutex> held(lock);
+    if (!finished || !ok)
         return {};
     return filesIn(options.outputDir);
 }

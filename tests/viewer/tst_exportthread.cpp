@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <mutex>
 
 #include "AnimationFixtures.h"
 #include "BrvTest.h"
@@ -33,22 +34,31 @@ struct Outcome
     IQImageFile *document = nullptr;
 };
 
-// Runs the export on its own thread, as the page does, and collects what it reported.
+// Runs the export on its own thread, as the page does, and collects what it reported. The
+// reports are written on the export's thread under a lock, which orders them before this
+// thread reads them in a way a thread checker sees (QThread::wait's own does not).
 Outcome runThread(IQExportThread &thread)
 {
     Outcome outcome;
+    std::mutex reported;
     QObject::connect(&thread, &IQExportThread::saving, &thread,
-                     [&outcome](int index) { outcome.savings.append(index); },
+                     [&outcome, &reported](int index) {
+                         const std::lock_guard<std::mutex> held(reported);
+                         outcome.savings.append(index);
+                     },
                      Qt::DirectConnection);
     QObject::connect(&thread, &IQExportThread::saveFinished, &thread,
-                     [&outcome](IQImageFile *file, const QString &path, bool ok) {
+                     [&outcome, &reported](IQImageFile *file, const QString &path, bool ok) {
+                         const std::lock_guard<std::mutex> held(reported);
                          outcome.document = file;
                          outcome.path = path;
                          outcome.ok = ok;
                      },
                      Qt::DirectConnection);
     thread.start();
-    outcome.finished = thread.wait(60000);
+    const bool finished = thread.wait(60000);
+    const std::lock_guard<std::mutex> held(reported);
+    outcome.finished = finished;
     return outcome;
 }
 
