@@ -51,8 +51,10 @@ IQPackedTile IQPackedTile::pack(const QImage &tile)
     packed.m_tileSize = tile.size();
     const QImage argb = tile.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QRect ink = inkRect(argb);
-    if (ink.isNull())
+    if (ink.isNull()) {
+        packed.made();
         return packed;
+    }
     QImage picture = argb.copy(ink);
     // The tile's pixels are drawn as they are: a profile would only take room in each one.
     picture.setColorSpace(QColorSpace());
@@ -68,6 +70,7 @@ IQPackedTile IQPackedTile::pack(const QImage &tile)
         writer.setQuality(kJpegQuality);
         writer.write(picture.convertToFormat(QImage::Format_RGB32));
     }
+    packed.made();
     return packed;
 }
 
