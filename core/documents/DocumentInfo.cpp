@@ -147,6 +147,11 @@ void DocumentInfo::detectFormat()
 
 void DocumentInfo::readTransformation()
 {
+    // A GIF carries no orientation, and the size check below would walk every frame of it on
+    // the window's thread: a long animation that is not in the disk cache yet would hold the
+    // window while it is read from the disk.
+    if (m_format == QLatin1String("gif"))
+        return;
     // A reader asked about a file that claims a huge canvas reserves it first.
     if (m_kind == None
         || IQFileUtils::checkSource(m_fileInfo.absoluteFilePath())
