@@ -152,10 +152,14 @@ void DocumentInfo::readTransformation()
     // window while it is read from the disk.
     if (m_format == QLatin1String("gif"))
         return;
-    // A reader asked about a file that claims a huge canvas reserves it first.
+    // A reader asked about a file that claims a huge canvas reserves it first. The program's
+    // own WebP reader reserves nothing, and telling an animation's size would walk its frames
+    // once more on the window's thread, beside the walk that tells its orientation.
+    const bool animatedWebp = m_kind == Animated && m_format == QLatin1String("webp");
     if (m_kind == None
-        || IQFileUtils::checkSource(m_fileInfo.absoluteFilePath())
-               != IQFileUtils::SourceCheck::Readable)
+        || (!animatedWebp
+            && IQFileUtils::checkSource(m_fileInfo.absoluteFilePath())
+                   != IQFileUtils::SourceCheck::Readable))
         return;
     QImageReader reader(m_fileInfo.absoluteFilePath(), m_format.toUtf8());
     if (reader.canRead())
