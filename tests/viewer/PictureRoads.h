@@ -6,8 +6,10 @@
 
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
 #include <QStringList>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -37,6 +39,22 @@ inline QStringList filesIn(const QString &folder)
     for (const QString &name : QDir(folder).entryList(QDir::Files, QDir::Name))
         paths << folder + "/" + name;
     return paths;
+}
+
+// Every frame of the file as a reader gives it, upright.
+inline QList<QImage> framesOf(const QString &path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    QList<QImage> frames;
+    const int count = std::max(1, reader.imageCount());
+    for (int k = 0; k < count; ++k) {
+        const QImage frame = reader.read();
+        if (frame.isNull())
+            break;
+        frames << frame;
+    }
+    return frames;
 }
 
 // What the viewer's reader gives of a file: a still, or an animation.

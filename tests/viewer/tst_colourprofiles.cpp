@@ -81,22 +81,6 @@ QColor cornerOf(const QImage &image)
     return image.pixelColor(2, 2);
 }
 
-// The file's frames as they are stored, upright.
-QList<QImage> rawFramesOf(const QString &path)
-{
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    QList<QImage> frames;
-    const int count = std::max(1, reader.imageCount());
-    for (int k = 0; k < count; ++k) {
-        const QImage frame = reader.read();
-        if (frame.isNull())
-            break;
-        frames << frame;
-    }
-    return frames;
-}
-
 // The frames as an sRGB screen shows them.
 QList<QImage> shownFramesOf(const QList<QImage> &frames)
 {
@@ -364,7 +348,7 @@ private slots:
             const QStringList outputs = batch(name, format.index, "batch");
             QList<QImage> frames;
             for (const QString &output : outputs)
-                frames << rawFramesOf(output);
+                frames << PictureRoads::framesOf(output);
             const QString fault = outputs.isEmpty()
                                       ? QStringLiteral("failed")
                                       : outputFault(frames, expected, format.keepsProfile);
@@ -467,7 +451,7 @@ private slots:
             QVERIFY2(!outputs.isEmpty(), qPrintable(road.name));
             QList<QImage> frames;
             for (const QString &output : outputs)
-                frames << rawFramesOf(output);
+                frames << PictureRoads::framesOf(output);
             const QString fault = outputFault(frames, expected, road.keepsProfile);
             QVERIFY2(fault.isEmpty(), qPrintable(road.name + ": " + fault));
         }

@@ -47,22 +47,6 @@ QColor cornerOf(const QImage &image)
     return image.pixelColor(2, 2);
 }
 
-// Every frame of the file as the program reads it, upright.
-QList<QImage> framesOf(const QString &path)
-{
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    QList<QImage> frames;
-    const int count = std::max(1, reader.imageCount());
-    for (int k = 0; k < count; ++k) {
-        const QImage frame = reader.read();
-        if (frame.isNull())
-            break;
-        frames << frame;
-    }
-    return frames;
-}
-
 QString describe(const QList<QImage> &frames)
 {
     QStringList parts;
@@ -208,7 +192,7 @@ private slots:
             QVERIFY(!outputs.isEmpty());
             QList<QImage> frames;
             for (const QString &output : outputs)
-                frames << framesOf(output);
+                frames << PictureRoads::framesOf(output);
             // Several frames make one animation, or one JPEG each.
             const int files = format.first == IQOutputFormat::Jpeg ? expected.corners.size() : 1;
             QVERIFY2(outputs.size() == files && matches(frames, expected),
@@ -233,7 +217,7 @@ private slots:
             QVERIFY(!outputs.isEmpty());
             QList<QImage> frames;
             for (const QString &output : outputs)
-                frames << framesOf(output);
+                frames << PictureRoads::framesOf(output);
             QVERIFY2(matches(frames, expected),
                      qPrintable(QString::number(option) + ": " + outputs.join(' ') + ": "
                                 + describe(frames)));
